@@ -1,0 +1,171 @@
+#include "common/data_root.h"
+
+#include "common/errors.h"
+#include "common/text_codec.h"
+
+#include <QStandardPaths>
+#include <QString>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace atpl {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kRootPrefix = "C:\\VAD\\";
+
+bool startsWithRoot(std::string_view path) {
+    if (path.size() < kRootPrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kRootPrefix.size(); ++i) {
+        const char a = path[i];
+        const char b = kRootPrefix[i];
+        const bool separator = (a == '\\' || a == '/') && b == '\\';
+        const bool sameLetter = (a | 0x20) == (b | 0x20) && ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+        if (a != b && !separator && !sameLetter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+// The entry of dir whose name equals name without regard to case.
+std::optional<fs::path> findWithoutCase(const fs::path& dir, const std::string& name) {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    std::optional<fs::path> best;
+    for (const auto& entry : it) {
+        const std::string candidate = entry.path().filename().string();
+        const QString text =
+            QString::fromUtf8(candidate.data(), static_cast<qsizetype>(candidate.size()));
+        if (text.compare(wanted, Qt::CaseInsensitive) == 0) {
+            // Several spellings may exist; take the first by name so the choice is stable.
+            if (!best || entry.path().filename() < best->filename()) {
+                best = entry.path();
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+DataRoot::DataRoot(fs::path directory, std::string description)
+    : directory_(std::move(directory)), description_(std::move(description)) {
+    if (description_.empty()) {
+        description_ = "Data: " + directory_.string();
+    }
+}
+
+fs::path DataRoot::userTreeLocation() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return fs::path(base.toStdString()) / "atpl-practice" / "VAD";
+}
+
+DataRoot DataRoot::fromEnvironment(const fs::path& bundledSample) {
+    if (const char* env = std::getenv("VAD_ROOT"); env != nullptr && *env != '\0') {
+        return DataRoot(fs::path(env), std::string("Question banks from VAD_ROOT: ") + env);
+    }
+    const fs::path user = userTreeLocation();
+    if (pathExists(user)) {
+        return DataRoot(user, "Your question banks: " + user.string());
+    }
+    return DataRoot(bundledSample, "Sample question banks: " + bundledSample.string());
+}
+
+std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string_view path) {
+    if (!startsWithRoot(path)) {
+        return std::nullopt;
+    }
+    path.remove_prefix(kRootPrefix.size());
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            return std::nullopt;
+        }
+        if (part.find('\0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (!part.empty() && part != ".") {
+            components.push_back(fromWindows1252(part).toStdString());
+        }
+        start = end + 1;
+    }
+    return components;
+}
+
+std::optional<fs::path> DataRoot::mapExact(std::string_view path) const {
+    const auto components = relativeComponents(path);
+    if (!components) {
+        return std::nullopt;
+    }
+    fs::path result = directory_;
+    for (const auto& c : *components) {
+        result /= c;
+    }
+    return result;
+}
+
+std::optional<fs::path> DataRoot::locate(std::string_view path) const {
+    const auto components = relativeComponents(path);
+    if (!components) {
+        return std::nullopt;
+    }
+    fs::path current = directory_;
+    for (const auto& c : *components) {
+        fs::path next = current / c;
+        if (!pathExists(next)) {
+            auto found = findWithoutCase(current, c);
+            if (!found) {
+                return std::nullopt;
+            }
+            next = std::move(*found);
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+std::string DataRoot::readFile(std::string_view path, std::size_t maxBytes) const {
+    const auto located = locate(path);
+    std::error_code ec;
+    if (!located || !fs::is_regular_file(*located, ec)) {
+        throw DataError("file not found: " + std::string(path));
+    }
+    const auto size = fs::file_size(*located, ec);
+    if (ec || size > maxBytes) {
+        throw DataError("file cannot be read: " + std::string(path));
+    }
+    std::ifstream in(*located, std::ios::binary);
+    if (!in) {
+        throw DataError("file cannot be opened: " + std::string(path));
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        throw DataError("file cannot be read: " + std::string(path));
+    }
+    return bytes;
+}
+
+} // namespace atpl

@@ -1,0 +1,51 @@
+// How the windows reach each other. Each window gets the program state, the
+// seams and this flow; the program's wiring (app/) implements it and owns the
+// windows, so no window holds another window's class.
+#pragma once
+
+#include "common/records.h"
+#include "common/services.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace atpl::ui {
+
+class WindowFlow {
+public:
+    virtual ~WindowFlow() = default;
+
+    /// The test chosen in the selection window (the text of its List1).
+    [[nodiscard]] virtual QString selectedTestName() const = 0;
+
+    /// Loads and shows the exam window on the prepared test, then closes the
+    /// selection window. A failure while loading the question content is
+    /// thrown back to the caller and leaves the selection window open.
+    virtual void openExam() = 0;
+
+    /// Brings the figure window, then the finish confirmation, to the front.
+    virtual void bringToolWindowsToFront() = 0;
+
+    /// Shows figure index of the question (listKind 1) or answer (0) figure list.
+    virtual void showFigure(std::int16_t listKind, int index) = 0;
+
+    /// Marks the exam and shows the result window over the exam window.
+    virtual void markExam() = 0;
+
+    /// The test name shown in the exam window (its Text2).
+    [[nodiscard]] virtual QString examTestName() const = 0;
+
+    /// "End" of the result window: closes the test's windows and opens the
+    /// selection window afresh.
+    virtual void startNewTest() = 0;
+};
+
+/// What every window is built with.
+struct UiContext {
+    ProgramState& state;
+    Services& services;
+    WindowFlow& flow;
+};
+
+} // namespace atpl::ui

@@ -1,0 +1,75 @@
+#include "content/figure_window.h"
+
+#include "common/ui/events.h"
+#include "common/ui/layout.h"
+#include "content/figures.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+namespace atpl::ui {
+
+Form4::Form4(Messages& messages) : QWidget(nullptr, Qt::Window), image1_(new QLabel(this)) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Figure"));
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setScaledContents(false);
+    image1_->move(0, 0);
+    installKeyboardLock(this, messages);
+}
+
+bool Form4::loadPicture(const std::string& jpegBytes) {
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(jpegBytes.data()),
+                              static_cast<int>(jpegBytes.size()), "JPG")) {
+        return false;
+    }
+    image1_->setPixmap(QPixmap::fromImage(picture));
+    image1_->resize(picture.size());
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    const int widthTwips = pixelsToTwips(picture.width()) + 20;
+    const int heightTwips = pixelsToTwips(picture.height()) + 500;
+    resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    return true;
+}
+
+FigureDisplay::~FigureDisplay() { delete form4_; }
+
+Form4* FigureDisplay::ensureWindow() {
+    if (form4_ == nullptr) {
+        form4_ = new Form4(context_.services.messages);
+    }
+    return form4_;
+}
+
+void FigureDisplay::showFigure(std::int16_t listKind, int index) {
+    const auto bytes = LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
+    const bool emptyEntry = [&] {
+        if (index < 0 || index > 500) {
+            return true;
+        }
+        const auto& names =
+            listKind == 1 ? context_.state.figures.questionFigures : context_.state.figures.answerFigures;
+        return names[static_cast<std::size_t>(index)].empty();
+    }();
+    if (emptyEntry) {
+        return;
+    }
+    Form4* window = ensureWindow();
+    if (!bytes || !window->loadPicture(*bytes)) {
+        context_.services.messages.show(kFigureCannotBeShown);
+        return;
+    }
+    window->show();
+    window->raise();
+}
+
+void FigureDisplay::bringToFront() {
+    Form4* window = ensureWindow();
+    if (window->isVisible()) {
+        window->raise();
+    }
+}
+
+} // namespace atpl::ui

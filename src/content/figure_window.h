@@ -1,0 +1,58 @@
+// The figure window Form4: one picture at its natural size, shown without
+// blocking the exam or the review.
+#pragma once
+
+#include "common/ui/window_flow.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+
+namespace atpl::ui {
+
+class Form4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form4(Messages& messages);
+
+    /// Decodes the JPEG and sizes the window to it (picture plus 20 twips wide
+    /// and 500 twips high) in normal state. False when the bytes are no picture.
+    bool loadPicture(const std::string& jpegBytes);
+
+    [[nodiscard]] QLabel* image() const { return image1_; }
+
+private:
+    QLabel* image1_;
+};
+
+/// ShowFigure for both the exam and the references window: owns Form4,
+/// created on first use.
+class FigureDisplay {
+public:
+    explicit FigureDisplay(UiContext context) : context_(context) {}
+    ~FigureDisplay();
+    FigureDisplay(const FigureDisplay&) = delete;
+    FigureDisplay& operator=(const FigureDisplay&) = delete;
+
+    /// Shows figure index of the list of kind listKind; an empty entry shows
+    /// nothing, a missing or broken figure says so.
+    void showFigure(std::int16_t listKind, int index);
+
+    /// Creates the window without showing it when it does not exist yet, and
+    /// raises it when it is visible.
+    void bringToFront();
+
+    [[nodiscard]] Form4* window() const { return form4_; }
+
+private:
+    Form4* ensureWindow();
+
+    UiContext context_;
+    Form4* form4_ = nullptr;
+};
+
+inline constexpr const char* kFigureCannotBeShown = "This figure cannot be shown.";
+
+} // namespace atpl::ui

@@ -1,0 +1,72 @@
+#include "content/figures.h"
+
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/field_reader.h"
+
+namespace atpl {
+
+std::string referenceFilePath(std::string_view bank, std::string_view numberText,
+                              std::string_view fileName) {
+    std::string path = "C:\\VAD\\Refs\\";
+    path.append(bank).append("Ref\\Q").append(numberText).append("\\").append(fileName);
+    return path;
+}
+
+std::string figureFilePath(std::string_view name) {
+    return "C:\\VAD\\FigFiles\\" + std::string(name) + ".jpg";
+}
+
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
+                                std::array<std::string, 501>& names) {
+    FigureListResult result;
+    try {
+        FieldReader reader = openFieldFile(root, path);
+        for (int i = 0; i <= 10; ++i) {
+            names[static_cast<std::size_t>(i)] = reader.readField();
+            if (!names[static_cast<std::size_t>(i)].empty()) {
+                result.items.push_back("Fig." + std::to_string(i + 1));
+            }
+        }
+        result.complete = true;
+    } catch (const DataError&) {
+        result.complete = false;
+    }
+    return result;
+}
+
+bool RestoreFigureHeader(std::string& bytes) {
+    if (bytes.size() < 4) {
+        return false;
+    }
+    bytes[0] = static_cast<char>(0xFF);
+    bytes[1] = static_cast<char>(0xD8);
+    bytes[2] = static_cast<char>(0xFF);
+    bytes[3] = static_cast<char>(0xE0);
+    return true;
+}
+
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
+                                      std::int16_t listKind, int index) {
+    viewer.selectedIndex = std::to_string(index);
+    viewer.listKind = listKind;
+    if (index < 0 || index > 500) {
+        return std::nullopt;
+    }
+    const auto& names = listKind == 1 ? viewer.questionFigures : viewer.answerFigures;
+    const std::string& name = names[static_cast<std::size_t>(index)];
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    try {
+        std::string bytes = root.readFile(figureFilePath(name));
+        if (!RestoreFigureHeader(bytes)) {
+            return std::nullopt;
+        }
+        return bytes;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace atpl

@@ -1,0 +1,47 @@
+// Figure lists and figure files. A question lists up to 11 figures in its
+// reference folder; each figure is a JPEG kept in FigFiles with its first four
+// bytes disguised as "aaaa". The start bytes are put back in memory only: the
+// figure files are never written.
+#pragma once
+
+#include "common/records.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace atpl {
+
+class DataRoot;
+
+/// "C:\VAD\Refs\" + bank + "Ref\Q" + number + "\" + fileName
+std::string referenceFilePath(std::string_view bank, std::string_view numberText,
+                              std::string_view fileName);
+
+/// "C:\VAD\FigFiles\" + name + ".jpg"
+std::string figureFilePath(std::string_view name);
+
+/// What a figure list file gave: the drop-down entries ("Fig.1" ... "Fig.11")
+/// and whether all 11 fields were read. Entries added before a failure stay.
+struct FigureListResult {
+    std::vector<std::string> items;
+    bool complete = false;
+};
+
+/// Reads the 11 fields of a figure list file into names[0..10] (names read
+/// before a failure stay; the others keep what they held).
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
+                                std::array<std::string, 501>& names);
+
+/// Puts the JPEG start bytes FF D8 FF E0 back at the start of a stored figure.
+/// False when the bytes are too short to hold them.
+bool RestoreFigureHeader(std::string& bytes);
+
+/// The restored bytes of the figure at index of the list of kind listKind
+/// (1 = question figures, 0 = answer figures), recording the choice in
+/// FigureViewer. Nothing when the entry is empty or the file is missing.
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
+                                      std::int16_t listKind, int index);
+
+} // namespace atpl

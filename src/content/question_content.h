@@ -1,0 +1,32 @@
+// Question content and figures: the readable texts of every question of the
+// prepared test, unscrambled from the bank files, and the figure lists and
+// figure files. Reads PreparedTest; writes QuestionContent and FigureViewer.
+#pragma once
+
+#include "common/records.h"
+
+#include <string>
+#include <string_view>
+
+namespace atpl {
+
+class DataRoot;
+
+/// The fixed key of the bank files.
+inline constexpr std::string_view kScrambleKey = "QorvandelTimx";
+
+/// XORs every byte of text with the key, the key restarting at its first byte
+/// for every text. Applied twice it gives back its input, so the same routine
+/// scrambles the bank files.
+void UnscrambleText(std::string& text, std::string_view key);
+
+/// The six bank file paths of question number n of bank (files numbered n - 1),
+/// in the order question, a, b, c, d, correct.
+std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t number);
+
+/// Reads and unscrambles the six files of every position of the prepared test.
+/// A missing or unreadable file is a DataError; positions read before it keep
+/// their still-scrambled text.
+void LoadQuestionContent(ProgramState& state, const DataRoot& root);
+
+} // namespace atpl

@@ -1,0 +1,52 @@
+#include "common/ui/layout.h"
+#include "content/figure_window.h"
+#include "support/jpeg.h"
+#include "support/recording_flow.h"
+#include "support/temp_tree.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace atpl {
+namespace {
+
+TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
+    test::TempTree tree;
+    const std::string jpeg = test::makeJpeg(200, 150);
+    tree.writer().writeFigure("F102", jpeg);
+    tree.writer().writeFigure("Broken", "not a picture at all");
+    test::WindowFixture fx(tree.root());
+    fx.state.figures.questionFigures[1] = "F102";
+    fx.state.figures.questionFigures[2] = "Broken";
+    fx.state.figures.answerFigures[0] = "Missing";
+    const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg");
+
+    ui::FigureDisplay display(fx.context);
+    display.showFigure(1, 1);
+    ui::Form4* form4 = display.window();
+    ASSERT_NE(form4, nullptr);
+    EXPECT_EQ(form4->objectName(), "Form4");
+    EXPECT_EQ(form4->windowTitle(), "Figure");
+    EXPECT_TRUE(form4->isVisible());
+    EXPECT_EQ(form4->image()->size(), QSize(200, 150));
+    EXPECT_EQ(form4->width(), ui::twipsToPixels(ui::pixelsToTwips(200) + 20));
+    EXPECT_EQ(form4->height(), ui::twipsToPixels(ui::pixelsToTwips(150) + 500));
+    EXPECT_EQ(fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg"), stored);
+    EXPECT_TRUE(fx.fakes.messages.shown.empty());
+
+    display.showFigure(1, 2);
+    display.showFigure(0, 0);
+    EXPECT_EQ(fx.fakes.messages.shown,
+              (std::vector<std::string>{ui::kFigureCannotBeShown, ui::kFigureCannotBeShown}));
+    display.showFigure(1, 5); // an empty entry shows nothing
+    EXPECT_EQ(fx.fakes.messages.shown.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
+
+    QTest::keyClick(form4, Qt::Key_A);
+    EXPECT_EQ(fx.fakes.messages.shown.back(), "The keyboard is currently disabled.");
+}
+
+} // namespace
+} // namespace atpl

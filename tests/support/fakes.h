@@ -1,0 +1,62 @@
+// Fakes of the seams: recorded messages, a recorded end of the program and
+// scripted random draws.
+#pragma once
+
+#include "common/data_root.h"
+#include "common/services.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace atpl::test {
+
+class RecordingMessages final : public Messages {
+public:
+    void show(std::string_view text) override { shown.emplace_back(text); }
+    std::vector<std::string> shown;
+};
+
+class RecordingProgramEnd final : public ProgramEnd {
+public:
+    void endProgram() override { ++calls; }
+    [[nodiscard]] bool ending() const override { return calls > 0; }
+    int calls = 0;
+};
+
+class RecordingBusy final : public BusyPointer {
+public:
+    void setBusy(bool value) override { busy = value; }
+    bool busy = false;
+};
+
+/// Hands out the scripted numbers in order; when they run out, a fallback
+/// sequence that cycles through the whole range keeps loops finite.
+class ScriptedRandom final : public RandomSource {
+public:
+    ScriptedRandom() = default;
+    explicit ScriptedRandom(std::vector<float> draws) : draws_(draws.begin(), draws.end()) {}
+    void script(std::vector<float> draws) { draws_.insert(draws_.end(), draws.begin(), draws.end()); }
+    void reseed() override { ++reseeds; }
+    float next() override;
+    int reseeds = 0;
+    int drawn = 0;
+
+private:
+    std::deque<float> draws_;
+    unsigned fallback_ = 0;
+};
+
+/// All seams at once, over a data root.
+struct FakeServices {
+    explicit FakeServices(std::filesystem::path root) : dataRoot(std::move(root)) {}
+    RecordingMessages messages;
+    RecordingProgramEnd programEnd;
+    RecordingBusy busy;
+    ScriptedRandom random;
+    DataRoot dataRoot;
+    Services services{messages, programEnd, busy, random, dataRoot};
+};
+
+} // namespace atpl::test

@@ -1,0 +1,42 @@
+// A WindowFlow that records what the windows ask of it, for testing one
+// window on its own.
+#pragma once
+
+#include "common/ui/window_flow.h"
+#include "support/fakes.h"
+
+#include <utility>
+#include <vector>
+
+namespace atpl::test {
+
+class RecordingFlow : public ui::WindowFlow {
+public:
+    [[nodiscard]] QString selectedTestName() const override { return testName; }
+    void openExam() override { ++openExamCalls; }
+    void bringToolWindowsToFront() override { ++bringToFrontCalls; }
+    void showFigure(std::int16_t listKind, int index) override {
+        figuresShown.emplace_back(listKind, index);
+    }
+    void markExam() override { ++markExamCalls; }
+    [[nodiscard]] QString examTestName() const override { return testName; }
+    void startNewTest() override { ++newTestCalls; }
+
+    QString testName = QStringLiteral("Test");
+    int openExamCalls = 0;
+    int bringToFrontCalls = 0;
+    int markExamCalls = 0;
+    int newTestCalls = 0;
+    std::vector<std::pair<std::int16_t, int>> figuresShown;
+};
+
+/// Program state, fake seams and a recording flow over a data root.
+struct WindowFixture {
+    explicit WindowFixture(std::filesystem::path root) : fakes(std::move(root)) {}
+    ProgramState state;
+    FakeServices fakes;
+    RecordingFlow flow;
+    ui::UiContext context{state, fakes.services, flow};
+};
+
+} // namespace atpl::test

@@ -1,0 +1,136 @@
+#include "tree_writer.h"
+
+#include "common/data_root.h"
+#include "content/question_content.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace atpl::bank {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lines(const std::vector<std::string>& fields) {
+    std::string out;
+    for (const auto& f : fields) {
+        out += field(f);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string testFolder(std::string_view area, std::string_view test) {
+    return "C:\\VAD\\TestSets\\" + std::string(area) + "\\" + std::string(test) + "Set\\";
+}
+
+std::string elevenFields(const std::array<std::string, 11>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += field(names[i]);
+        out += i + 1 < names.size() ? "," : "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+std::string field(std::string_view text) {
+    if (text.find_first_of(",\r\n") != std::string_view::npos || text.empty() ||
+        text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') {
+        return "\"" + std::string(text) + "\"";
+    }
+    return std::string(text);
+}
+
+std::string scrambled(std::string_view text) {
+    std::string bytes(text);
+    UnscrambleText(bytes, kScrambleKey);
+    return bytes;
+}
+
+std::string disguiseFigure(std::string_view jpegBytes) {
+    std::string bytes(jpegBytes);
+    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) {
+        bytes[i] = 'a';
+    }
+    return bytes;
+}
+
+TreeWriter::TreeWriter(fs::path root) : root_(std::move(root)) {}
+
+void TreeWriter::writeFile(std::string_view path, std::string_view bytes) const {
+    const auto target = DataRoot(root_).mapExact(path);
+    if (!target) {
+        throw std::invalid_argument("path outside the data root: " + std::string(path));
+    }
+    fs::create_directories(target->parent_path());
+    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + target->string());
+    }
+}
+
+void TreeWriter::writePrimary(const std::vector<std::string>& areas) const {
+    writeFile("C:\\VAD\\TestSets\\Categories\\Primary.txt", lines(areas));
+}
+
+void TreeWriter::writeArea(std::string_view area, const std::vector<std::string>& tests) const {
+    writeFile("C:\\VAD\\TestSets\\Categories\\" + std::string(area) + ".txt", lines(tests));
+}
+
+void TreeWriter::writeTestData(std::string_view area, std::string_view test,
+                               const TestData& data) const {
+    writeFile(testFolder(area, test) + "TestData.txt",
+              field(data.label) + "," + field(data.highPercent) + "," + field(data.mediumPercent) +
+                  "," + field(data.lowPercent) + "," + field(data.lengthCode) + "," +
+                  field(data.passMark) + "\r\n");
+}
+
+void TreeWriter::writeQuestionLink(std::string_view area, std::string_view test,
+                                   const std::vector<LinkRow>& rows) const {
+    std::string out;
+    for (const auto& row : rows) {
+        out += field(row.key) + "," + field(row.bank) + "," + field(row.number) + "," +
+               field(row.extra) + "\r\n";
+    }
+    writeFile(testFolder(area, test) + "QuestionLink.txt", out);
+}
+
+void TreeWriter::writeQuestion(std::string_view bank, int n, const Question& question) const {
+    const std::string base = "C:\\VAD\\QuestionSet\\" + std::string(bank);
+    const std::string k = std::to_string(n - 1);
+    writeFile(base + "\\Level\\Level" + k + ".txt", field(question.level) + "\r\n");
+    writeFile(base + "\\Points\\Points" + k + ".txt", field(question.points) + "\r\n");
+    const auto paths = questionFilePaths(bank, static_cast<std::int16_t>(n));
+    const std::array<const std::string*, 6> texts = {&question.text,    &question.answerA,
+                                                     &question.answerB, &question.answerC,
+                                                     &question.answerD, &question.correct};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        writeFile(paths[i], scrambled(*texts[i]));
+    }
+}
+
+void TreeWriter::writeDisabled(const std::vector<std::pair<int, std::string>>& numberAndBank) const {
+    std::string out;
+    for (const auto& [number, bank] : numberAndBank) {
+        out += std::to_string(number) + "," + field(bank) + "\r\n";
+    }
+    writeFile("C:\\VAD\\History\\Disabled.txt", out);
+}
+
+void TreeWriter::writeReference(std::string_view bank, int n, const Reference& reference) const {
+    const std::string folder =
+        "C:\\VAD\\Refs\\" + std::string(bank) + "Ref\\Q" + std::to_string(n) + "\\";
+    writeFile(folder + "Area.txt", field(reference.area) + "\r\n");
+    writeFile(folder + "Comments.txt", field(reference.comments) + "\r\n");
+    writeFile(folder + "FigArray.txt", elevenFields(reference.figures));
+    writeFile(folder + "AnsFigArray.txt", elevenFields(reference.answerFigures));
+}
+
+void TreeWriter::writeFigure(std::string_view name, std::string_view jpegBytes) const {
+    writeFile("C:\\VAD\\FigFiles\\" + std::string(name) + ".jpg", disguiseFigure(jpegBytes));
+}
+
+} // namespace atpl::bank
