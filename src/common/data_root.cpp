@@ -25,7 +25,8 @@ bool startsWithRoot(std::string_view path) {
         const char a = path[i];
         const char b = kRootPrefix[i];
         const bool separator = (a == '\\' || a == '/') && b == '\\';
-        const bool sameLetter = (a | 0x20) == (b | 0x20) && ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+        const bool sameLetter =
+            (a | 0x20) == (b | 0x20) && ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
         if (a != b && !separator && !sameLetter) {
             return false;
         }

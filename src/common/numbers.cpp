@@ -10,8 +10,12 @@
 namespace atpl {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the decimal number at the start of text (sign, digits, point,
 // exponent), or 0 when there is none.
@@ -95,7 +99,9 @@ double strictNumber(std::string_view text) {
     throw DataError("not a number: \"" + std::string(text) + "\"");
 }
 
-double intPart(double x) { return std::floor(x); }
+double intPart(double x) {
+    return std::floor(x);
+}
 
 std::int16_t roundToInt16(double x) {
     const double r = std::nearbyint(x); // the default rounding mode rounds halves to even
@@ -113,7 +119,9 @@ std::int32_t roundToInt32(double x) {
     return static_cast<std::int32_t>(r);
 }
 
-std::int16_t readInt16Field(std::string_view text) { return roundToInt16(lenientNumber(text)); }
+std::int16_t readInt16Field(std::string_view text) {
+    return roundToInt16(lenientNumber(text));
+}
 
 std::string oneDecimalText(double x) {
     // Work in tenths so that ties are decided on the exact binary value.

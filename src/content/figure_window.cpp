@@ -34,7 +34,9 @@ bool Form4::loadPicture(const std::string& jpegBytes) {
     return true;
 }
 
-FigureDisplay::~FigureDisplay() { delete form4_; }
+FigureDisplay::~FigureDisplay() {
+    delete form4_;
+}
 
 Form4* FigureDisplay::ensureWindow() {
     if (form4_ == nullptr) {
@@ -44,13 +46,14 @@ Form4* FigureDisplay::ensureWindow() {
 }
 
 void FigureDisplay::showFigure(std::int16_t listKind, int index) {
-    const auto bytes = LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
+    const auto bytes =
+        LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
     const bool emptyEntry = [&] {
         if (index < 0 || index > 500) {
             return true;
         }
-        const auto& names =
-            listKind == 1 ? context_.state.figures.questionFigures : context_.state.figures.answerFigures;
+        const auto& names = listKind == 1 ? context_.state.figures.questionFigures
+                                          : context_.state.figures.answerFigures;
         return names[static_cast<std::size_t>(index)].empty();
     }();
     if (emptyEntry) {

@@ -27,14 +27,15 @@ TEST(DataRoot, NamesThatWouldLeaveTheRootAreMissingFiles) {
     test::TempTree tree;
     tree.writer().writeFile("C:\\VAD\\inside.txt", "in");
     {
-        std::ofstream outside(tree.root().parent_path() / (tree.root().filename().string() + "-outside.txt"));
+        std::ofstream outside(tree.root().parent_path() /
+                              (tree.root().filename().string() + "-outside.txt"));
         outside << "secret";
     }
     const DataRoot root(tree.root());
     const std::string escape = "..\\" + tree.root().filename().string() + "-outside.txt";
-    for (const std::string& path :
-         {"C:\\VAD\\" + escape, "C:\\VAD\\QuestionSet\\..\\..\\" + escape, std::string("/etc/passwd"),
-          std::string("D:\\VAD\\inside.txt"), std::string("C:\\VAD\\a/../../x")}) {
+    for (const std::string& path : {"C:\\VAD\\" + escape, "C:\\VAD\\QuestionSet\\..\\..\\" + escape,
+                                    std::string("/etc/passwd"), std::string("D:\\VAD\\inside.txt"),
+                                    std::string("C:\\VAD\\a/../../x")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(root.locate(path).has_value());
         EXPECT_THROW(root.readFile(path), DataError);
@@ -42,7 +43,8 @@ TEST(DataRoot, NamesThatWouldLeaveTheRootAreMissingFiles) {
     // An absolute name inside a path stays below the root.
     EXPECT_EQ(*DataRoot::relativeComponents("C:\\VAD\\QuestionSet\\/etc/passwd\\Level"),
               (std::vector<std::string>{"QuestionSet", "etc", "passwd", "Level"}));
-    std::filesystem::remove(tree.root().parent_path() / (tree.root().filename().string() + "-outside.txt"));
+    std::filesystem::remove(tree.root().parent_path() /
+                            (tree.root().filename().string() + "-outside.txt"));
 }
 
 TEST(DataRoot, EnvironmentVariableWinsOverTheBundledTree) {

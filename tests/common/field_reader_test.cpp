@@ -27,7 +27,9 @@ struct Case {
 TEST(FieldReader, SplitsFieldsByTheFieldRule) {
     const Case cases[] = {
         {"comma_and_line_ends", "a,b\r\nc\nd", {"a", "b", "c", "d"}},
-        {"last_line_break_adds_nothing", "Meteorology\r\nNavigation\r\n", {"Meteorology", "Navigation"}},
+        {"last_line_break_adds_nothing",
+         "Meteorology\r\nNavigation\r\n",
+         {"Meteorology", "Navigation"}},
         {"quoted_keeps_comma", "\"Radio, VOR\"\r\nx", {"Radio, VOR", "x"}},
         {"unquoted_comma_splits", "Radio, VOR\r\n", {"Radio", "VOR"}},
         {"leading_blanks_and_tabs_dropped", "  \ta,\t b", {"a", "b"}},
@@ -40,7 +42,10 @@ TEST(FieldReader, SplitsFieldsByTheFieldRule) {
         {"text_after_closing_quote_ignored", "\"a\"junk,b", {"a", "b"}},
         {"unclosed_quote_runs_to_end", "\"abc", {"abc"}},
         {"lone_cr_is_line_end", "a\rb", {"a", "b"}},
-        {"ctrl_z_ends_file", "a\r\n\x1a" "garbage", {"a"}},
+        {"ctrl_z_ends_file",
+         "a\r\n\x1a"
+         "garbage",
+         {"a"}},
         {"trailing_blank_lines_add_nothing", "a\r\n\r\n  \r\n", {"a"}},
         {"binary_bytes_kept", std::string("\x01\xff\x80", 3), {std::string("\x01\xff\x80", 3)}},
     };

@@ -12,8 +12,8 @@ TEST(Numbers, LenientTakesTheLeadingNumber) {
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"12", 12},   {"  3.5abc", 3.5}, {"abc", 0},  {"", 0},
-                 {"-2", -2},   {"1e2x", 100},     {".5", 0.5}, {"2 points", 2}};
+    } cases[] = {{"12", 12}, {"  3.5abc", 3.5}, {"abc", 0},  {"", 0},
+                 {"-2", -2}, {"1e2x", 100},     {".5", 0.5}, {"2 points", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(lenientNumber(c.text), c.value);
@@ -24,9 +24,15 @@ TEST(Numbers, StrictAcceptsOnlyWholeNumbers) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"2", 2.0},          {" 2 ", 2.0},         {"1.5", 1.5},
-                 {"-3", -3.0},        {"", std::nullopt},   {"2x", std::nullopt},
-                 {"abc", std::nullopt}, {"1,5", std::nullopt}, {"1e400", std::nullopt}};
+    } cases[] = {{"2", 2.0},
+                 {" 2 ", 2.0},
+                 {"1.5", 1.5},
+                 {"-3", -3.0},
+                 {"", std::nullopt},
+                 {"2x", std::nullopt},
+                 {"abc", std::nullopt},
+                 {"1,5", std::nullopt},
+                 {"1e400", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.value) {
@@ -41,8 +47,8 @@ TEST(Numbers, RoundingTo16BitGoesHalvesToEvenAndGuardsTheRange) {
     const struct {
         double x;
         int value;
-    } cases[] = {{0.5, 0},         {1.5, 2},         {2.5, 2},          {-2.5, -2},
-                 {2.4999, 2},      {32767.4, 32767}, {-32768.4, -32768}};
+    } cases[] = {{0.5, 0},    {1.5, 2},         {2.5, 2},          {-2.5, -2},
+                 {2.4999, 2}, {32767.4, 32767}, {-32768.4, -32768}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(roundToInt16(c.x), c.value);

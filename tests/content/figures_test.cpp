@@ -17,7 +17,10 @@ TEST(ReadFigureList, ListsTheNonEmptyFieldsAndStopsQuietlyAtAShortFile) {
         bool complete;
     } cases[] = {
         {"two_names_nine_empty", "F101,F102,,,,,,,,,\r\n", {"Fig.1", "Fig.2"}, true},
-        {"one_per_line", "F1\r\n\r\nF3\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\"\"\r\n", {"Fig.1", "Fig.3"}, true},
+        {"one_per_line",
+         "F1\r\n\r\nF3\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\"\"\r\n",
+         {"Fig.1", "Fig.3"},
+         true},
         {"first_empty", ",F7,,,,,,,,,", {"Fig.2"}, true},
         {"short_file", "A,B", {"Fig.1", "Fig.2"}, false},
         {"empty_file", "", {}, false},
@@ -32,7 +35,8 @@ TEST(ReadFigureList, ListsTheNonEmptyFieldsAndStopsQuietlyAtAShortFile) {
         EXPECT_EQ(result.complete, c.complete);
     }
     std::array<std::string, 501> names{};
-    EXPECT_FALSE(ReadFigureList(root, referenceFilePath("Nav", "1", "FigArray.txt"), names).complete);
+    EXPECT_FALSE(
+        ReadFigureList(root, referenceFilePath("Nav", "1", "FigArray.txt"), names).complete);
 }
 
 TEST(LoadFigure, RestoresTheHeaderInMemoryAndNeverTouchesTheFile) {

@@ -37,7 +37,9 @@ class ScriptedRandom final : public RandomSource {
 public:
     ScriptedRandom() = default;
     explicit ScriptedRandom(std::vector<float> draws) : draws_(draws.begin(), draws.end()) {}
-    void script(std::vector<float> draws) { draws_.insert(draws_.end(), draws.begin(), draws.end()); }
+    void script(std::vector<float> draws) {
+        draws_.insert(draws_.end(), draws.begin(), draws.end());
+    }
     void reseed() override { ++reseeds; }
     float next() override;
     int reseeds = 0;

@@ -112,7 +112,8 @@ void TreeWriter::writeQuestion(std::string_view bank, int n, const Question& que
     }
 }
 
-void TreeWriter::writeDisabled(const std::vector<std::pair<int, std::string>>& numberAndBank) const {
+void TreeWriter::writeDisabled(
+    const std::vector<std::pair<int, std::string>>& numberAndBank) const {
     std::string out;
     for (const auto& [number, bank] : numberAndBank) {
         out += std::to_string(number) + "," + field(bank) + "\r\n";

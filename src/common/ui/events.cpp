@@ -16,8 +16,7 @@ namespace {
 class ClickFilter : public QObject {
 public:
     ClickFilter(QWidget* target, std::function<void()> action, bool doubleClick)
-        : QObject(target), target_(target), action_(std::move(action)),
-          doubleClick_(doubleClick) {}
+        : QObject(target), target_(target), action_(std::move(action)), doubleClick_(doubleClick) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* watchedWidget = qobject_cast<QWidget*>(watched);
@@ -36,8 +35,8 @@ public:
             pressed_ = true;
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            const bool inside =
-                watchedWidget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const bool inside = watchedWidget->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint());
             if (pressed_ && inside) {
                 pressed_ = false;
                 action_();

@@ -29,9 +29,13 @@ void applyRole(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 } // namespace
 
-int twipsToPixels(int twips) { return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0)); }
+int twipsToPixels(int twips) {
+    return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0));
+}
 
-int pixelsToTwips(int pixels) { return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi())); }
+int pixelsToTwips(int pixels) {
+    return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi()));
+}
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
@@ -44,8 +48,8 @@ void setClientSize(QWidget* window, int width, int height) {
 
 QColor vbColor(std::uint32_t value, const QWidget* widget) {
     if ((value & 0x80000000u) != 0) {
-        const QPalette palette = widget != nullptr ? QApplication::palette(widget)
-                                                   : QApplication::palette();
+        const QPalette palette =
+            widget != nullptr ? QApplication::palette(widget) : QApplication::palette();
         switch (value & 0xFFu) {
         case 0x05: // window background
             return palette.color(QPalette::Base);
@@ -81,9 +85,13 @@ void setForeColor(QWidget* widget, std::uint32_t value) {
     applyRole(widget, QPalette::ButtonText, colour);
 }
 
-QColor backColor(const QWidget* widget) { return widget->palette().color(widget->backgroundRole()); }
+QColor backColor(const QWidget* widget) {
+    return widget->palette().color(widget->backgroundRole());
+}
 
-QColor foreColor(const QWidget* widget) { return widget->palette().color(widget->foregroundRole()); }
+QColor foreColor(const QWidget* widget) {
+    return widget->palette().color(widget->foregroundRole());
+}
 
 void setBold(QWidget* widget, bool bold) {
     QFont font = widget->font();
