@@ -15,6 +15,7 @@ public:
     [[nodiscard]] QString selectedTestName() const override { return testName; }
     void openExam() override { ++openExamCalls; }
     void bringToolWindowsToFront() override { ++bringToFrontCalls; }
+    void bringFigureWindowToFront() override { ++figureToFrontCalls; }
     void showFigure(std::int16_t listKind, int index) override {
         figuresShown.emplace_back(listKind, index);
     }
@@ -25,6 +26,7 @@ public:
     QString testName = QStringLiteral("Test");
     int openExamCalls = 0;
     int bringToFrontCalls = 0;
+    int figureToFrontCalls = 0;
     int markExamCalls = 0;
     int newTestCalls = 0;
     std::vector<std::pair<std::int16_t, int>> figuresShown;

@@ -27,6 +27,10 @@ public:
     /// Brings the figure window, then the finish confirmation, to the front.
     virtual void bringToolWindowsToFront() = 0;
 
+    /// Brings the figure window alone to the front (creating it hidden when
+    /// it does not exist yet).
+    virtual void bringFigureWindowToFront() = 0;
+
     /// Shows figure index of the question (listKind 1) or answer (0) figure list.
     virtual void showFigure(std::int16_t listKind, int index) = 0;
 
