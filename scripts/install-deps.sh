@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev
   clang libclang-rt-14-dev
-  fonts-liberation fonts-ebgaramond
+  fonts-liberation fonts-ebgaramond locales
   cups printer-driver-cups-pdf poppler-utils
 )
 

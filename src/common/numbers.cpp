@@ -2,10 +2,13 @@
 
 #include "common/errors.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <locale.h>
 
 namespace atpl {
 namespace {
@@ -54,9 +57,16 @@ std::size_t numberPrefix(std::string_view text) {
     return i;
 }
 
+// The data files write numbers with a decimal point whatever the user's
+// locale says, so they are read and written in the C locale.
+locale_t cLocale() {
+    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
 double toDouble(std::string_view digits) {
     const std::string copy(digits);
-    return std::strtod(copy.c_str(), nullptr);
+    return ::strtod_l(copy.c_str(), nullptr, cLocale());
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -127,9 +137,10 @@ std::string oneDecimalText(double x) {
     // Work in tenths so that ties are decided on the exact binary value.
     const double tenths = std::nearbyint(x * 10.0);
     const double value = tenths / 10.0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    std::string text(buffer);
+    char buffer[400];
+    const auto written =
+        std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed, 1);
+    std::string text(std::begin(buffer), written.ptr);
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, ".0") == 0) {
         text.resize(text.size() - 2);
     }
