@@ -6,9 +6,15 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace atpl {
 namespace fs = std::filesystem;
@@ -33,6 +39,14 @@ bool startsWithRoot(std::string_view path) {
     }
     return true;
 }
+
+struct FileCloser {
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
+    int fd;
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { ::close(fd); }
+};
 
 bool pathExists(const fs::path& p) {
     std::error_code ec;
@@ -107,7 +121,10 @@ std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string
             return std::nullopt;
         }
         if (!part.empty() && part != ".") {
-            components.push_back(fromWindows1252(part).toStdString());
+            const bool ascii = std::all_of(part.begin(), part.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            components.push_back(ascii ? std::string(part) : fromWindows1252(part).toStdString());
         }
         start = end + 1;
     }
@@ -119,11 +136,14 @@ std::optional<fs::path> DataRoot::mapExact(std::string_view path) const {
     if (!components) {
         return std::nullopt;
     }
-    fs::path result = directory_;
+    std::string result = directory_.native();
     for (const auto& c : *components) {
-        result /= c;
+        if (!result.empty() && result.back() != '/') {
+            result.push_back('/');
+        }
+        result += c;
     }
-    return result;
+    return fs::path(std::move(result));
 }
 
 std::optional<fs::path> DataRoot::locate(std::string_view path) const {
@@ -147,25 +167,48 @@ std::optional<fs::path> DataRoot::locate(std::string_view path) const {
 }
 
 std::string DataRoot::readFile(std::string_view path, std::size_t maxBytes) const {
-    const auto located = locate(path);
-    std::error_code ec;
-    if (!located || !fs::is_regular_file(*located, ec)) {
+    // Most paths are spelled with their exact case, and a test reads thousands
+    // of files: try the exact name before looking for it without regard to case.
+    // Opening does not wait, so that a pipe or device in the tree cannot hang
+    // the program; only regular files are read.
+    const auto exact = mapExact(path);
+    if (!exact) {
         throw DataError("file not found: " + std::string(path));
     }
-    const auto size = fs::file_size(*located, ec);
-    if (ec || size > maxBytes) {
+    int fd = ::open(exact->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const auto located = locate(path);
+        if (located) {
+            fd = ::open(located->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        }
+        if (fd < 0) {
+            throw DataError("file not found: " + std::string(path));
+        }
+    }
+    const FileCloser closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw DataError("file not found: " + std::string(path));
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         throw DataError("file cannot be read: " + std::string(path));
     }
-    std::ifstream in(*located, std::ios::binary);
-    if (!in) {
-        throw DataError("file cannot be opened: " + std::string(path));
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw DataError("file cannot be read: " + std::string(path));
+        }
+        if (n == 0) {
+            break; // the file shrank while it was read
+        }
+        filled += static_cast<std::size_t>(n);
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        throw DataError("file cannot be read: " + std::string(path));
-    }
+    bytes.resize(filled);
     return bytes;
 }
 
