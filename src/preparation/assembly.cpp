@@ -79,6 +79,10 @@ void TrimTest(const SelectionTotals& totals, PreparedTest& test) {
         // a removal hold no question.
         for (int j = 0; j <= test.lastIndex; ++j) {
             if (strictNumber(test.points[static_cast<std::size_t>(j)]) == k) {
+                // A pass that has no exact fit takes off no more than the surplus.
+                if ((test.removedCount + 1) * k > surplus) {
+                    break;
+                }
                 RemoveTestEntry(test, j);
                 if (test.removedCount * k == surplus) {
                     return;

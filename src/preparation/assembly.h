@@ -13,8 +13,9 @@ void AssembleTest(const LevelPools& pools, const SelectionTotals& totals, Prepar
 
 /// Removes whole questions worth 1, then 2, ... 5 points until the High
 /// overshoot is taken off, and stops early on an exact fit. A question that
-/// moves up into a removed place is not looked at again in the same pass, and
-/// a surplus that no question fits stays in the test.
+/// moves up into a removed place is not looked at again in the same pass, no
+/// pass removes more points than the surplus, and a surplus that no question
+/// fits stays in the test.
 void TrimTest(const SelectionTotals& totals, PreparedTest& test);
 
 /// Closes the gap at position: later positions up to lastIndex move up one
