@@ -85,21 +85,25 @@ const Place kLines[] = {
     {360, 360, 15, 7800},   {1620, 360, 15, 7800},
 };
 
-const char* const kTutorial[] = {
-    "Answer by clicking the button on the right of the answer.", // Text1
-    nullptr,
-    "Start the test by clicking the flashing green start button. ", // Text3
-    "Step through the questions by clicking the 'Next' and 'Previous' Question buttons. Go "
-    "directly to a question by clicking the question number on the left.",  // Text4
-    "Graphic figs can be found in the drop-down list below this tutorial.", // Text5
-    "The 'Tag/Clear' button marks/un-marks a question for later recall.",   // Text6
+struct TutorialLine {
+    int number; // Text1, Text4, Text5, Text6, Text3 in the order they are filled
+    Place place;
+    const char* text;
 };
 
-// Text1, Text3, Text4, Text5, Text6 as placed: tops and heights of the tutorial lines.
-const Place kTutorialPlaces[] = {
-    {9360, 3600, 2415, 495}, {},
-    {9360, 6000, 2415, 495}, {9360, 4080, 2415, 975},
-    {9360, 5040, 2415, 495}, {9360, 5520, 2415, 495},
+const TutorialLine kTutorialLines[] = {
+    {1, {9360, 3600, 2415, 495}, "Answer by clicking the button on the right of the answer."},
+    {4,
+     {9360, 4080, 2415, 975},
+     "Step through the questions by clicking the 'Next' and 'Previous' Question buttons. Go "
+     "directly to a question by clicking the question number on the left."},
+    {5,
+     {9360, 5040, 2415, 495},
+     "Graphic figs can be found in the drop-down list below this tutorial."},
+    {6,
+     {9360, 5520, 2415, 495},
+     "The 'Tag/Clear' button marks/un-marks a question for later recall."},
+    {3, {9360, 6000, 2415, 495}, "Start the test by clicking the flashing green start button. "},
 };
 
 constexpr int kAnswerTops[] = {3600, 4560, 5520, 6480};
@@ -130,6 +134,12 @@ QPixmap decorationDot(int index) {
     painter.setBrush(vbColor(index % 2 == 0 ? kBlue : 0x00C000));
     painter.drawEllipse(QRectF(2, 2, 13, 13));
     return pixmap;
+}
+
+// The exam's small windows open over the middle of the exam window.
+void centreOver(QWidget* window, const QWidget* owner) {
+    const QRect area = owner->frameGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 QPlainTextEdit* plainTextBox(QWidget* parent, const QString& name) {
@@ -203,12 +213,11 @@ void Form1::buildControls() {
     text2_->setFont(designedFont(kArial, 14, true));
     place(text2_, 1920, 480, 9855, 480);
 
-    for (int number : {1, 4, 5, 6, 3}) {
-        QPlainTextEdit* box = plainTextBox(this, QStringLiteral("Text%1").arg(number));
+    for (const TutorialLine& line : kTutorialLines) {
+        QPlainTextEdit* box = plainTextBox(this, QStringLiteral("Text%1").arg(line.number));
         box->setFont(designedFont(kGaramond, 9));
-        const Place& p = kTutorialPlaces[number - 1];
-        place(box, p.left, p.top, p.width, p.height);
-        textBoxes_[static_cast<std::size_t>(number)] = box;
+        place(box, line.place.left, line.place.top, line.place.width, line.place.height);
+        textBoxes_[static_cast<std::size_t>(line.number)] = box;
     }
 
     for (int number = 1; number <= 5; ++number) {
@@ -330,9 +339,9 @@ void Form1::load() {
     ProgramState& state = context_.state;
     ExamSession& session = state.exam;
 
-    for (int number : {1, 4, 5, 6, 3}) {
-        textBoxes_[static_cast<std::size_t>(number)]->setPlainText(
-            QString::fromLatin1(kTutorial[number - 1]));
+    for (const TutorialLine& line : kTutorialLines) {
+        textBoxes_[static_cast<std::size_t>(line.number)]->setPlainText(
+            QString::fromLatin1(line.text));
     }
     session.flashPhase = 0;
     session.started = 0;
@@ -614,6 +623,7 @@ void Form1::Command5_Click() {
 ConfirmDialog* Form1::ensureDialog1() {
     if (!dialog1_) {
         dialog1_ = std::make_unique<ConfirmDialog>(dialog1Design());
+        centreOver(dialog1_.get(), this);
         connect(dialog1_->okButton(), &QPushButton::clicked, this, &Form1::Dialog1_OKButton_Click);
         connect(dialog1_->cancelButton(), &QPushButton::clicked, dialog1_.get(), &QWidget::hide);
     }
@@ -623,6 +633,7 @@ ConfirmDialog* Form1::ensureDialog1() {
 ConfirmDialog* Form1::ensureDialog2() {
     if (!dialog2_) {
         dialog2_ = std::make_unique<ConfirmDialog>(dialog2Design());
+        centreOver(dialog2_.get(), this);
         connect(dialog2_->okButton(), &QPushButton::clicked, this, &Form1::Dialog2_OKButton_Click);
         connect(dialog2_->cancelButton(), &QPushButton::clicked, dialog2_.get(), &QWidget::hide);
     }
@@ -632,6 +643,7 @@ ConfirmDialog* Form1::ensureDialog2() {
 WarningDialog* Form1::ensureDialog4() {
     if (!dialog4_) {
         dialog4_ = std::make_unique<WarningDialog>();
+        centreOver(dialog4_.get(), this);
     }
     return dialog4_.get();
 }

@@ -96,6 +96,9 @@ TEST_F(ExamWindow, LoadFillsTheWindowAndWaitsForStart) {
               "Answer by clicking the button on the right of the answer.");
     EXPECT_EQ(child<QPlainTextEdit>("Text3")->toPlainText(),
               "Start the test by clicking the flashing green start button. ");
+    EXPECT_EQ(child<QPlainTextEdit>("Text4")->toPlainText(),
+              "Step through the questions by clicking the 'Next' and 'Previous' Question "
+              "buttons. Go directly to a question by clicking the question number on the left.");
     EXPECT_EQ(child<QPlainTextEdit>("Text6")->toPlainText(),
               "The 'Tag/Clear' button marks/un-marks a question for later recall.");
     EXPECT_EQ(fx.state.exam.totalPoints, 6);
