@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace atpl::ui {
 namespace {
@@ -47,6 +48,8 @@ ConfirmDialog::ConfirmDialog(const Design& design)
 
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setReadOnly(true);
+    text1_->document()->setDocumentMargin(2);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setFont(designedFont(QStringLiteral("Arial"), 9));
     place(text1_, design.left, 840, 3375, 975);
 

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <optional>
@@ -52,12 +53,15 @@ const LabelDesign kLabels[] = {
     {13, "", 9240, 5040, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
     {14, "", 9240, 5520, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
     {15, "", 9240, 6000, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {3, "Question Number:", 2040, 960, 2175, 375, 12, true, Qt::AlignLeft, std::nullopt,
+    // The question box covers the lower part of this row.
+    {3, "Question Number:", 2040, 960, 2175, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop,
+     std::nullopt, std::nullopt},
+    {4, "1", 4200, 960, 1455, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop, std::nullopt,
      std::nullopt},
-    {4, "1", 4200, 960, 1455, 375, 12, true, Qt::AlignLeft, std::nullopt, std::nullopt},
-    {7, "Points for this Question:", 5640, 960, 5295, 375, 12, true, Qt::AlignRight, std::nullopt,
+    {7, "Points for this Question:", 5640, 960, 5295, 375, 8.25, true,
+     Qt::AlignRight | Qt::AlignTop, std::nullopt, std::nullopt},
+    {8, "1", 11160, 960, 615, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop, std::nullopt,
      std::nullopt},
-    {8, "1", 11160, 960, 615, 375, 12, true, Qt::AlignLeft, std::nullopt, std::nullopt},
     {10, "Select the correct answer from those below", 1920, 3240, 7215, 375, 9.75, true,
      Qt::AlignLeft, std::nullopt, std::nullopt},
     {1, "Tutorial", 9360, 3240, 2415, 375, 9.75, true, Qt::AlignCenter, kWhite, kBlue},
@@ -148,6 +152,8 @@ QPlainTextEdit* plainTextBox(QWidget* parent, const QString& name) {
     box->setReadOnly(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Text boxes keep their text close to the frame.
+    box->document()->setDocumentMargin(2);
     return box;
 }
 
@@ -190,7 +196,8 @@ void Form1::buildControls() {
         auto* l = new QLabel(QString::fromLatin1(d.caption), this);
         l->setObjectName(QStringLiteral("Label%1").arg(d.number));
         l->setFont(designedFont(kArial, d.points, d.bold));
-        l->setAlignment(d.align | Qt::AlignVCenter);
+        l->setAlignment((d.align & Qt::AlignVertical_Mask) != 0 ? d.align
+                                                                : d.align | Qt::AlignVCenter);
         if (d.fore) {
             setForeColor(l, *d.fore);
         }
@@ -215,7 +222,7 @@ void Form1::buildControls() {
 
     for (const TutorialLine& line : kTutorialLines) {
         QPlainTextEdit* box = plainTextBox(this, QStringLiteral("Text%1").arg(line.number));
-        box->setFont(designedFont(kGaramond, 9));
+        box->setFont(designedFont(kGaramond, 8.25));
         place(box, line.place.left, line.place.top, line.place.width, line.place.height);
         textBoxes_[static_cast<std::size_t>(line.number)] = box;
     }
