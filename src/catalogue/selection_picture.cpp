@@ -48,7 +48,8 @@ void drawGround(QPainter& p) {
     // Centre-line dashes grow as they come closer.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 240, 230));
-    for (double t = 0.06; t < 1.0; t += 0.16) {
+    for (int dash = 0; dash < 6; ++dash) {
+        const double t = 0.06 + 0.16 * dash;
         const double y0 = kHorizon + (kHeight - kHorizon) * t * t;
         const double y1 = kHorizon + (kHeight - kHorizon) * (t + 0.07) * (t + 0.07);
         const double w0 = 0.6 + 2.4 * t;
