@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/data_root.h"
+#include "common/services.h"
 #include "tree_writer.h"
 
 #include <cstddef>
@@ -48,5 +49,31 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& di
 
 /// Stops the run with a report that libFuzzer records as a crash.
 [[noreturn]] void fail(const char* what);
+
+/// Seams that record nothing and draw from a fixed sequence, so that every
+/// input replays the same way.
+class QuietSeams final : public Messages,
+                         public ProgramEnd,
+                         public BusyPointer,
+                         public RandomSource {
+public:
+    explicit QuietSeams(const DataRoot& root) : services{*this, *this, *this, *this, root} {}
+    void show(std::string_view) override { ++messages; }
+    void endProgram() override { ended = true; }
+    [[nodiscard]] bool ending() const override { return ended; }
+    void setBusy(bool) override {}
+    void reseed() override {}
+    float next() override {
+        state_ = state_ * 1664525U + 1013904223U;
+        return static_cast<float>(state_ >> 8) / 16777216.0F;
+    }
+
+    int messages = 0;
+    bool ended = false;
+    Services services;
+
+private:
+    std::uint32_t state_ = 2463534242U;
+};
 
 } // namespace atpl::fuzz
