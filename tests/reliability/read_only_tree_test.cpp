@@ -1,0 +1,127 @@
+// The program only reads its data tree: a whole session through the logic on
+// a tree marked read-only works, and leaves every file as it was, byte for
+// byte, with no file added or removed. (Permission bits do not stop a
+// superuser, so the comparison is what proves it.)
+#include "catalogue/catalogue.h"
+#include "common/data_root.h"
+#include "common/random.h"
+#include "content/figures.h"
+#include "content/question_content.h"
+#include "exam/exam_session.h"
+#include "largest_tree.h"
+#include "preparation/preparation.h"
+#include "support/fakes.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace atpl {
+namespace {
+namespace fs = std::filesystem;
+
+struct FileState {
+    std::string bytes;
+    fs::file_time_type written;
+    bool operator==(const FileState&) const = default;
+};
+
+std::map<fs::path, FileState> snapshot(const fs::path& root) {
+    std::map<fs::path, FileState> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path()] = {bytes.str(), entry.last_write_time()};
+        } else {
+            files[entry.path()] = {"<folder>", entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+void setWritable(const fs::path& root, bool writable) {
+    const auto perms = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto option = writable ? fs::perm_options::add : fs::perm_options::remove;
+    fs::permissions(root, perms, option);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        fs::permissions(entry.path(), perms, option);
+    }
+}
+
+// A JPEG is not needed to prove the figure files stay as stored: any bytes
+// behind the disguise will do.
+constexpr std::string_view kFigureBytes = "\xFF\xD8\xFF\xE0 not really a picture";
+
+TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
+    test::TempTree tree;
+    bank::writeLargestTree(tree.writer(), kFigureBytes);
+    const auto before = snapshot(tree.root());
+    setWritable(tree.root(), false);
+
+    const DataRoot root(tree.root());
+    SteadyClock clock;
+    ClockSeededRandom random(clock);
+    test::RecordingMessages messages;
+    test::RecordingProgramEnd programEnd;
+    test::RecordingBusy busy;
+    Services services{messages, programEnd, busy, random, root};
+    auto state = std::make_unique<ProgramState>();
+
+    // Pick: the catalogue, the test's definition, the preparation.
+    ReadPrimaryAreas(state->catalogue, root);
+    ASSERT_EQ(state->catalogue.areas[0], bank::kLargestArea);
+    ReadAreaTests(state->catalogue, root, bank::kLargestArea);
+    ReadTestDefinition(state->testDefinition, root, bank::kLargestArea, bank::kLargestShortTest);
+    state->preparedTest.area = std::string(bank::kLargestArea);
+    ASSERT_EQ(PrepareTest(*state, services, bank::kLargestShortTest), PrepareOutcome::Prepared);
+
+    // The exam with every question's figure list and figures.
+    TotalPoints(*state);
+    LoadQuestionContent(*state, root);
+    ShuffleAnswers(*state, random);
+    ASSERT_TRUE(StartExam(state->exam, state->content).has_value());
+    int figuresShown = 0;
+    for (int p = 0; !state->preparedTest.level[static_cast<std::size_t>(p)].empty(); ++p) {
+        FillFigureList(*state, root);
+        for (int i = 0; i <= 10; ++i) {
+            figuresShown += LoadFigure(state->figures, root, 1, i).has_value() ? 1 : 0;
+        }
+        AnswerButton(state->exam, state->content, 'b');
+        NextQuestion(state->exam, state->content);
+    }
+    // A question known to list figures, shown from both of its lists.
+    ASSERT_TRUE(ReadFigureList(root, referenceFilePath("Met", "7", "FigArray.txt"),
+                               state->figures.questionFigures)
+                    .complete);
+    ASSERT_TRUE(ReadFigureList(root, referenceFilePath("Met", "7", "AnsFigArray.txt"),
+                               state->figures.answerFigures)
+                    .complete);
+    for (const std::int16_t kind : {1, 0}) {
+        const auto figure = LoadFigure(state->figures, root, kind, 0);
+        ASSERT_TRUE(figure.has_value());
+        EXPECT_EQ(figure->substr(0, 4), "\xFF\xD8\xFF\xE0");
+        ++figuresShown;
+    }
+    EXPECT_EQ(DecideFinish(state->exam).step, FinishStep::AskToConfirm);
+    EXPECT_TRUE(messages.shown.empty());
+
+    setWritable(tree.root(), true);
+    const auto after = snapshot(tree.root());
+    EXPECT_EQ(after.size(), before.size()) << "files were added or removed";
+    for (const auto& [path, state0] : before) {
+        const auto it = after.find(path);
+        ASSERT_NE(it, after.end()) << path;
+        EXPECT_TRUE(it->second == state0) << "changed: " << path;
+    }
+    EXPECT_GE(figuresShown, 2);
+}
+
+} // namespace
+} // namespace atpl

@@ -1,0 +1,261 @@
+// Many preparations and exams on the largest tree the formats allow, with the
+// program's own clock-seeded generator: every outcome is a prepared test, a
+// reported failure of the pick or a reported shortage, and every prepared test
+// keeps the rules of drawing, assembly and trimming. ATPL_SOAK_SECONDS sets
+// how long each soak runs (2 seconds when unset).
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/random.h"
+#include "content/question_content.h"
+#include "exam/exam_session.h"
+#include "largest_tree.h"
+#include "preparation/preparation.h"
+#include "support/fakes.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace atpl {
+namespace {
+
+std::chrono::duration<double> soakBudget() {
+    const char* text = std::getenv("ATPL_SOAK_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 0.0;
+    return std::chrono::duration<double>(seconds > 0 ? seconds : 2.0);
+}
+
+// One tree for the whole suite: it has some 18,000 files.
+class Soak : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tree_ = new test::TempTree();
+        bank::writeLargestTree(tree_->writer());
+    }
+    static void TearDownTestSuite() {
+        delete tree_;
+        tree_ = nullptr;
+    }
+    static test::TempTree* tree_;
+};
+test::TempTree* Soak::tree_ = nullptr;
+
+struct Position {
+    std::string level;
+    std::string points;
+    std::string bank;
+    std::int16_t number = 0;
+    bool operator==(const Position&) const = default;
+};
+
+std::vector<Position> positionsOf(const PreparedTest& test) {
+    std::vector<Position> out;
+    for (std::size_t p = 0; p < test.level.size() && !test.level[p].empty(); ++p) {
+        out.push_back({test.level[p], test.points[p], test.bank[p], test.questionNumber[p]});
+    }
+    return out;
+}
+
+Position poolEntry(const LevelPool& pool, std::int16_t index) {
+    const auto i = static_cast<std::size_t>(index);
+    return {pool.level[i], pool.points[i], pool.bank[i], pool.questionNumber[i]};
+}
+
+double pointsOf(const std::vector<Position>& positions) {
+    double sum = 0;
+    for (const auto& p : positions) {
+        sum += strictNumber(p.points);
+    }
+    return sum;
+}
+
+// Checks one prepared test against the draws it was made from.
+void checkPreparedTest(const ProgramState& state, const DataRoot& root) {
+    const PreparedTest& test = state.preparedTest;
+    const auto positions = positionsOf(test);
+    ASSERT_LE(positions.size(), static_cast<std::size_t>(kMaxPositions));
+    for (std::size_t p = positions.size(); p < test.level.size(); ++p) {
+        ASSERT_TRUE(test.level[p].empty() && test.bank[p].empty() && test.points[p].empty())
+            << "a position after the end holds a question: " << p;
+    }
+
+    // Draws: distinct per level, never the last pool entry, 0 only as the
+    // first pick of Medium and High and never for Low.
+    const std::pair<Level, const char*> levels[] = {
+        {Level::Low, "Low"}, {Level::Medium, "Medium"}, {Level::High, "High"}};
+    std::map<Level, std::vector<Position>> drawn;
+    for (const auto& [level, name] : levels) {
+        SCOPED_TRACE(name);
+        const LevelPool& pool = poolOf(state.pools, level);
+        const LevelTotals& totals = totalsOf(state.selection, level);
+        const auto picks = static_cast<int>(totals.picks);
+        ASSERT_EQ(totals.picks, picks);
+        ASSERT_LE(picks, kMaxPositions);
+        std::set<std::int16_t> seen;
+        double sum = 0;
+        for (int i = 0; i < picks; ++i) {
+            const std::int16_t d = pool.draws[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(seen.insert(d).second) << "pool index drawn twice: " << d;
+            ASSERT_GE(d, 0);
+            ASSERT_LT(d, pool.count - 1) << "the last pool entry is never drawn";
+            if (d == 0) {
+                ASSERT_TRUE(level != Level::Low && i == 0) << "pool entry 0 drawn at pick " << i;
+            }
+            const Position entry = poolEntry(pool, d);
+            ASSERT_EQ(entry.level, name);
+            drawn[level].push_back(entry);
+            sum += strictNumber(entry.points);
+        }
+        if (totals.target != 0) {
+            // The level drew until its running sum reached its target, and
+            // not one pick longer.
+            ASSERT_GE(totals.runningSum, totals.target);
+            const double lastPoints = strictNumber(drawn[level].back().points);
+            ASSERT_LT(totals.runningSum - lastPoints, totals.target);
+        } else {
+            ASSERT_EQ(picks, 0);
+        }
+    }
+
+    // The assembly: Medium, the first half of Low, High, the rest of Low.
+    std::vector<Position> assembled = drawn[Level::Medium];
+    const auto& low = drawn[Level::Low];
+    const std::size_t half = low.size() / 2;
+    assembled.insert(assembled.end(), low.begin(), low.begin() + static_cast<long>(half));
+    assembled.insert(assembled.end(), drawn[Level::High].begin(), drawn[Level::High].end());
+    assembled.insert(assembled.end(), low.begin() + static_cast<long>(half), low.end());
+
+    // The trimming removes whole questions of 1 to 5 points, keeps the order
+    // of the rest, and removes no more than the High overshoot.
+    std::size_t a = 0;
+    double removed = 0;
+    for (const auto& kept : positions) {
+        while (a < assembled.size() && !(assembled[a] == kept)) {
+            const double p = strictNumber(assembled[a].points);
+            ASSERT_TRUE(p >= 1 && p <= 5 && p == static_cast<int>(p))
+                << "a question of " << p << " points was trimmed";
+            removed += p;
+            ++a;
+        }
+        ASSERT_LT(a, assembled.size()) << "a position that was never drawn";
+        ++a;
+    }
+    for (; a < assembled.size(); ++a) {
+        removed += strictNumber(assembled[a].points);
+    }
+    const double surplus = state.selection.high.overshoot;
+    ASSERT_LE(removed, surplus);
+    if (surplus == 0) {
+        ASSERT_EQ(positions.size(), assembled.size());
+    }
+    const SelectionTotals& totals = state.selection;
+    if (totals.low.target != 0 && totals.medium.target != 0 && totals.high.target != 0) {
+        ASSERT_EQ(pointsOf(assembled), totals.pointsTarget + surplus);
+        ASSERT_EQ(pointsOf(positions), totals.pointsTarget + surplus - removed);
+    }
+
+    // Every question is the bank's own and none is disabled.
+    for (const auto& p : positions) {
+        ASSERT_EQ(p.level, bank::largestLevel(p.number));
+        ASSERT_EQ(p.points, bank::largestPoints(p.number));
+        for (std::size_t k = 0; k <= 500 && state.disabledList.number[k] != 0; ++k) {
+            ASSERT_FALSE(state.disabledList.bank[k] == p.bank &&
+                         state.disabledList.number[k] == p.number)
+                << "disabled question drawn: " << p.bank << " " << p.number;
+        }
+    }
+    (void)root;
+}
+
+struct Tally {
+    int prepared = 0;
+    int failed = 0;
+    int ended = 0;
+    int longest = 0;
+    std::map<std::string, int> failures;
+};
+
+TEST_F(Soak, PreparationsAndExamsKeepTheirRules) {
+    const DataRoot root(tree_->root());
+    SteadyClock clock;
+    ClockSeededRandom random(clock);
+    test::RecordingMessages messages;
+    test::RecordingProgramEnd programEnd;
+    test::RecordingBusy busy;
+    Services services{messages, programEnd, busy, random, root};
+    auto state = std::make_unique<ProgramState>();
+
+    std::map<std::string_view, Tally> tallies;
+    const auto deadline = std::chrono::steady_clock::now() + soakBudget();
+    for (int round = 0; std::chrono::steady_clock::now() < deadline || round < 20; ++round) {
+        const std::string_view testName =
+            round % 2 == 0 ? bank::kLargestFullTest : bank::kLargestShortTest;
+        SCOPED_TRACE(std::string(testName) + " round " + std::to_string(round));
+        Tally& tally = tallies[testName];
+        *state = ProgramState{};
+        state->preparedTest.area = std::string(bank::kLargestArea);
+        PrepareOutcome outcome{};
+        try {
+            outcome = PrepareTest(*state, services, testName);
+        } catch (const DataError& error) {
+            ++tally.failed;
+            ++tally.failures[error.what()];
+            continue;
+        }
+        if (outcome == PrepareOutcome::Ended) {
+            ++tally.ended;
+            continue;
+        }
+        ++tally.prepared;
+        checkPreparedTest(*state, root);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto count = static_cast<int>(positionsOf(state->preparedTest).size());
+        tally.longest = std::max(tally.longest, count);
+
+        // The exam: load, answer every question with a drawn button or leave it.
+        TotalPoints(*state);
+        LoadQuestionContent(*state, root);
+        ShuffleAnswers(*state, random);
+        ASSERT_TRUE(StartExam(state->exam, state->content).has_value());
+        std::vector<std::string> given(static_cast<std::size_t>(count));
+        for (int p = 0; p < count; ++p) {
+            ASSERT_EQ(state->exam.current, p);
+            const int choice = static_cast<int>(random.next() * 5.0F);
+            if (choice < 4) {
+                const char letter = static_cast<char>('a' + choice);
+                AnswerButton(state->exam, state->content, letter);
+                given[static_cast<std::size_t>(p)] =
+                    state->exam.answerGiven[static_cast<std::size_t>(p)];
+            }
+            NextQuestion(state->exam, state->content);
+        }
+        for (int p = 0; p < count; ++p) {
+            ASSERT_EQ(state->exam.answerGiven[static_cast<std::size_t>(p)],
+                      given[static_cast<std::size_t>(p)]);
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    for (const auto& [name, tally] : tallies) {
+        std::printf("soak %s: %d prepared, %d failed picks, %d shortages, longest %d\n",
+                    std::string(name).c_str(), tally.prepared, tally.failed, tally.ended,
+                    tally.longest);
+        for (const auto& [what, times] : tally.failures) {
+            std::printf("  failed pick x%d: %s\n", times, what.c_str());
+        }
+        EXPECT_GT(tally.prepared, 0) << name;
+        EXPECT_EQ(tally.ended, 0) << name;
+    }
+}
+
+} // namespace
+} // namespace atpl
