@@ -103,7 +103,7 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     ASSERT_TRUE(ReadFigureList(root, referenceFilePath("Met", "7", "AnsFigArray.txt"),
                                state->figures.answerFigures)
                     .complete);
-    for (const std::int16_t kind : {1, 0}) {
+    for (const std::int16_t kind : {std::int16_t{1}, std::int16_t{0}}) {
         const auto figure = LoadFigure(state->figures, root, kind, 0);
         ASSERT_TRUE(figure.has_value());
         EXPECT_EQ(figure->substr(0, 4), "\xFF\xD8\xFF\xE0");
