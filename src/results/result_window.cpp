@@ -154,7 +154,13 @@ void Form2::showInFront() {
 }
 
 void Form2::markExam() {
-    MarkExam(context_.state, view_, context_.services.dataRoot);
+    // Finishing again while a later page is shown starts over on page 0, so
+    // the numbers and the reviewed positions match the rows again.
+    if (context_.state.result.page != 0) {
+        ShowFirstPage(context_.state, view_, context_.services.dataRoot);
+    } else {
+        MarkExam(context_.state, view_, context_.services.dataRoot);
+    }
     render();
     showInFront();
 }

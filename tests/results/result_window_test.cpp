@@ -149,8 +149,10 @@ void writeQuestion(const test::TempTree& tree, int n, const std::string& comment
 }
 
 TEST(ResultWindow, ReviewInTheReferencesWindow) {
-    ResultWindow w(3, "WNC");
+    ResultWindow w(4, "WNC");
     writeQuestion(w.tree, 1, "Cold front, squall line", {"F101", "F102"});
+    // Question 4 has its reference folder but no bank files.
+    w.tree.writer().writeReference("Met", 4, bank::Reference{});
     writeQuestion(w.tree, 3, "Warm front", {"F301"});
     writeQuestion(w.tree, 2, "unused", {});
     std::filesystem::remove(w.tree.root() / "Refs" / "MetRef" / "Q2" / "Comments.txt");
@@ -198,6 +200,16 @@ TEST(ResultWindow, ReviewInTheReferencesWindow) {
     EXPECT_EQ(w.fx.state.figures.questionFigures[0], "F301");
     EXPECT_EQ(w.fx.state.figures.answerFigures[0], "A3");
 
+    // A review that fails part-way leaves the open window as it was.
+    clickRow(&form, 3);
+    EXPECT_EQ(w.fx.fakes.messages.shown, (std::vector<std::string>{kNoReference, kNoReference}));
+    EXPECT_EQ(richText(2), "Warm front");
+    EXPECT_EQ(combo1->count(), 1);
+
+    QTest::keyClick(child<QPlainTextEdit>(form3, "RichTextBox3"), Qt::Key_B);
+    EXPECT_EQ(w.fx.fakes.messages.shown.back(), "The keyboard is currently disabled.");
+    w.fx.fakes.messages.shown.pop_back();
+
     QPointer<ui::Form3> closed(form3);
     click(button(form3, "Command1"));
     EXPECT_FALSE(closed->isVisible());
@@ -211,7 +223,7 @@ TEST(ResultWindow, ReviewInTheReferencesWindow) {
     ASSERT_NE(form.references(), nullptr);
     EXPECT_TRUE(form.references()->isVisible());
     EXPECT_EQ(child<QComboBox>(form.references(), "Combo1")->count(), 3);
-    EXPECT_EQ(w.fx.fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(w.fx.fakes.messages.shown.size(), 2u);
 }
 
 // Figures shown as the program shows them, for the empty-entry case.
@@ -245,6 +257,20 @@ TEST(ResultWindow, AnEmptyFigureEntryShowsNothing) {
     EXPECT_TRUE(flow.display.window() == nullptr || !flow.display.window()->isVisible());
     EXPECT_TRUE(fx.fakes.messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / ".jpg"));
+}
+
+TEST(ResultWindow, MarkingAgainFromALaterPageShowsPageZero) {
+    ResultWindow w(30, "W");
+    writeQuestion(w.tree, 1, "Comments", {});
+    w.form2.markExam();
+    click(button(&w.form2, "Command3"));
+    w.form2.markExam(); // a further Finish
+    EXPECT_EQ(w.fx.state.result.page, 0);
+    EXPECT_EQ(box(&w.form2, "Text2", 0), "1");
+    EXPECT_EQ(box(&w.form2, "Text3", 27), "Wrong");
+    clickRow(&w.form2, 0);
+    ASSERT_NE(w.form2.references(), nullptr);
+    EXPECT_EQ(text(w.form2.references(), "Text1"), "Your answer was: (b)");
 }
 
 TEST(ResultWindow, EndClearsTheTestAndAsksForANewOne) {
