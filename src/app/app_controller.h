@@ -1,0 +1,54 @@
+// The program's wiring: owns the windows, implements the ways they reach each
+// other, and opens the selection window at start and for every new test.
+#pragma once
+
+#include "catalogue/selection_window.h"
+#include "common/ui/window_flow.h"
+#include "content/figure_window.h"
+#include "exam/exam_window.h"
+#include "results/result_window.h"
+#include "review/printout.h"
+
+#include <QPointer>
+
+namespace atpl::ui {
+
+class AppController final : public WindowFlow {
+public:
+    /// printer prints the result statistics; it outlives the controller.
+    AppController(ProgramState& state, Services& services, ResultPrinter& printer);
+    ~AppController() override;
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    /// Shows the backdrop and the selection window.
+    void start();
+
+    [[nodiscard]] QString selectedTestName() const override;
+    void openExam() override;
+    void bringToolWindowsToFront() override;
+    void bringFigureWindowToFront() override;
+    void showFigure(std::int16_t listKind, int index) override;
+    void markExam() override;
+    [[nodiscard]] QString examTestName() const override;
+    void startNewTest() override;
+
+    [[nodiscard]] Dialog* dialog() const { return dialog_; }
+    [[nodiscard]] Form1* form1() const { return form1_; }
+    [[nodiscard]] Form2* form2() const { return form2_; }
+    [[nodiscard]] Form5* form5() const { return form5_; }
+    [[nodiscard]] FigureDisplay& figures() { return figures_; }
+
+private:
+    void openSelection();
+
+    UiContext context_;
+    ResultPrinter& printer_;
+    FigureDisplay figures_;
+    QPointer<Form5> form5_;
+    QPointer<Dialog> dialog_;
+    QPointer<Form1> form1_;
+    QPointer<Form2> form2_;
+};
+
+} // namespace atpl::ui
