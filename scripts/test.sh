@@ -21,3 +21,4 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
 scripts/fuzz.sh
+scripts/soak.sh build

@@ -10,11 +10,15 @@
 #include "exam/exam_session.h"
 #include "largest_tree.h"
 #include "preparation/preparation.h"
+#include "results/results.h"
+#include "review/printout.h"
+#include "review/review.h"
 #include "support/fakes.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,7 +65,8 @@ constexpr std::string_view kFigureBytes = "\xFF\xD8\xFF\xE0 not really a picture
 
 TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     test::TempTree tree;
-    bank::writeLargestTree(tree.writer(), kFigureBytes);
+    // The largest tree's layout with 60 questions a bank: enough for its short test.
+    bank::writeLargestTree(tree.writer(), kFigureBytes, 60);
     const auto before = snapshot(tree.root());
     setWritable(tree.root(), false);
 
@@ -110,6 +115,24 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
         ++figuresShown;
     }
     EXPECT_EQ(DecideFinish(state->exam).step, FinishStep::AskToConfirm);
+
+    // Results with their pages, a review of every row of the first page with
+    // its figure lists, and the printout.
+    ResultView view;
+    MarkExam(*state, view, root);
+    const int count = state->result.questionCount;
+    for (int row = 0; row < std::min(count, kResultRows); ++row) {
+        const ReviewedRow boxes{view.number[static_cast<std::size_t>(row)], view.topic(row),
+                                view.bankNumber(row)};
+        (void)ReviewQuestion(*state, root, row, boxes);
+        FillQuestionGraphics(*state, root, boxes.bankNumber);
+        FillAnswerGraphics(*state, root, boxes.bankNumber);
+    }
+    ShowNextPage(*state, view, root);
+    ShowFirstPage(*state, view, root);
+    EXPECT_FALSE(
+        PrintResultStatistics(*state, bank::kLargestShortTest, view.label12, view.label13).empty());
+    ClearFinishedTest(*state);
     EXPECT_TRUE(messages.shown.empty());
 
     setWritable(tree.root(), true);

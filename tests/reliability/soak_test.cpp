@@ -1,23 +1,31 @@
 // Many preparations and exams on the largest tree the formats allow, with the
 // program's own clock-seeded generator: every outcome is a prepared test, a
 // reported failure of the pick or a reported shortage, and every prepared test
-// keeps the rules of drawing, assembly and trimming. ATPL_SOAK_SECONDS sets
-// how long each soak runs (2 seconds when unset).
+// keeps the rules of drawing, assembly and trimming; every exam is marked as
+// its answers say. ATPL_SOAK_SECONDS sets how long each soak runs (2 seconds
+// when unset).
+#include "catalogue/catalogue.h"
 #include "common/data_root.h"
 #include "common/errors.h"
+#include "common/field_reader.h"
 #include "common/numbers.h"
 #include "common/random.h"
 #include "content/question_content.h"
 #include "exam/exam_session.h"
 #include "largest_tree.h"
 #include "preparation/preparation.h"
+#include "results/results.h"
+#include "review/printout.h"
+#include "review/review.h"
 #include "support/fakes.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -164,15 +172,40 @@ void checkPreparedTest(const ProgramState& state, const DataRoot& root) {
 
     // Every question is the bank's own and none is disabled.
     for (const auto& p : positions) {
-        ASSERT_EQ(p.level, bank::largestLevel(p.number));
-        ASSERT_EQ(p.points, bank::largestPoints(p.number));
+        ASSERT_EQ(p.level, openFieldFile(root, levelFilePath(p.bank, p.number)).readField());
+        ASSERT_EQ(p.points, openFieldFile(root, pointsFilePath(p.bank, p.number)).readField());
         for (std::size_t k = 0; k <= 500 && state.disabledList.number[k] != 0; ++k) {
             ASSERT_FALSE(state.disabledList.bank[k] == p.bank &&
                          state.disabledList.number[k] == p.number)
                 << "disabled question drawn: " << p.bank << " " << p.number;
         }
     }
-    (void)root;
+}
+
+// Every outcome follows from the answer given and the button the correct
+// answer was shown under, and the marks are the points of the right ones.
+void checkMarking(const ProgramState& state, int count) {
+    const TestResult& result = state.result;
+    ASSERT_EQ(result.questionCount, count);
+    double marks = 0;
+    for (int p = 0; p < count; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        const std::string& given = state.exam.answerGiven[i];
+        const std::string& shown = state.exam.shownCorrectLetter[i];
+        ASSERT_TRUE(shown == "a" || shown == "b" || shown == "c" || shown == "d") << p;
+        if (state.content.answerD[i].empty()) {
+            ASSERT_NE(shown, "d") << "a three-answer question shows its answer under d";
+        }
+        const char* expected = given == shown ? "Correct" : given.empty() ? "No Attempt" : "Wrong";
+        ASSERT_EQ(result.outcome[i], expected) << p;
+        if (result.outcome[i] == "Correct") {
+            marks += strictNumber(state.preparedTest.points[i]);
+        }
+    }
+    for (std::size_t i = static_cast<std::size_t>(count); i < result.outcome.size(); ++i) {
+        ASSERT_TRUE(result.outcome[i].empty()) << i;
+    }
+    ASSERT_EQ(result.marks, marks);
 }
 
 struct Tally {
@@ -183,8 +216,15 @@ struct Tally {
     std::map<std::string, int> failures;
 };
 
-TEST_F(Soak, PreparationsAndExamsKeepTheirRules) {
-    const DataRoot root(tree_->root());
+struct PickedTest {
+    std::string area;
+    std::string test;
+};
+
+// Prepares the tests in turn until the budget is spent (and at least twenty
+// times), runs an exam on each prepared one, marks, reviews and prints it.
+void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
+          std::map<std::string, Tally>& tallies) {
     SteadyClock clock;
     ClockSeededRandom random(clock);
     test::RecordingMessages messages;
@@ -193,15 +233,14 @@ TEST_F(Soak, PreparationsAndExamsKeepTheirRules) {
     Services services{messages, programEnd, busy, random, root};
     auto state = std::make_unique<ProgramState>();
 
-    std::map<std::string_view, Tally> tallies;
     const auto deadline = std::chrono::steady_clock::now() + soakBudget();
     for (int round = 0; std::chrono::steady_clock::now() < deadline || round < 20; ++round) {
-        const std::string_view testName =
-            round % 2 == 0 ? bank::kLargestFullTest : bank::kLargestShortTest;
-        SCOPED_TRACE(std::string(testName) + " round " + std::to_string(round));
-        Tally& tally = tallies[testName];
+        const PickedTest& picked = tests[static_cast<std::size_t>(round) % tests.size()];
+        const std::string& testName = picked.test;
+        SCOPED_TRACE(picked.area + " / " + testName + " round " + std::to_string(round));
+        Tally& tally = tallies[picked.area + " / " + testName];
         *state = ProgramState{};
-        state->preparedTest.area = std::string(bank::kLargestArea);
+        state->preparedTest.area = picked.area;
         PrepareOutcome outcome{};
         try {
             outcome = PrepareTest(*state, services, testName);
@@ -216,7 +255,7 @@ TEST_F(Soak, PreparationsAndExamsKeepTheirRules) {
         }
         ++tally.prepared;
         checkPreparedTest(*state, root);
-        if (HasFatalFailure()) {
+        if (::testing::Test::HasFatalFailure()) {
             return;
         }
         const auto count = static_cast<int>(positionsOf(state->preparedTest).size());
@@ -243,17 +282,76 @@ TEST_F(Soak, PreparationsAndExamsKeepTheirRules) {
             ASSERT_EQ(state->exam.answerGiven[static_cast<std::size_t>(p)],
                       given[static_cast<std::size_t>(p)]);
         }
+
+        // Marking agrees with the answers given and shown.
+        ResultView view;
+        MarkExam(*state, view, root);
+        checkMarking(*state, count);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        // Review the first and the last row of the first page, and print.
+        for (const int row : {0, std::min(count, kResultRows) - 1}) {
+            const ReviewDisplay review = ReviewQuestion(*state, root, row,
+                                                        {view.number[static_cast<std::size_t>(row)],
+                                                         view.topic(row), view.bankNumber(row)});
+            ASSERT_EQ(review.question, state->content.questionText[static_cast<std::size_t>(row)]);
+        }
+        const auto printout = PrintResultStatistics(*state, testName, view.label12, view.label13);
+        ASSERT_FALSE(printout.empty());
         EXPECT_TRUE(messages.shown.empty());
     }
+}
+
+void report(const std::map<std::string, Tally>& tallies) {
     for (const auto& [name, tally] : tallies) {
         std::printf("soak %s: %d prepared, %d failed picks, %d shortages, longest %d\n",
-                    std::string(name).c_str(), tally.prepared, tally.failed, tally.ended,
-                    tally.longest);
+                    name.c_str(), tally.prepared, tally.failed, tally.ended, tally.longest);
         for (const auto& [what, times] : tally.failures) {
             std::printf("  failed pick x%d: %s\n", times, what.c_str());
         }
+    }
+}
+
+TEST_F(Soak, PreparationsAndExamsKeepTheirRulesOnTheLargestTree) {
+    std::map<std::string, Tally> tallies;
+    soak(DataRoot(tree_->root()),
+         {{std::string(bank::kLargestArea), std::string(bank::kLargestFullTest)},
+          {std::string(bank::kLargestArea), std::string(bank::kLargestShortTest)}},
+         tallies);
+    report(tallies);
+    for (const auto& [name, tally] : tallies) {
         EXPECT_GT(tally.prepared, 0) << name;
         EXPECT_EQ(tally.ended, 0) << name;
+    }
+}
+
+// The bank tools build the sample tree beside the program; every test of its
+// catalogue must prepare.
+TEST(SoakSamples, EveryTestOfTheSampleBanks) {
+    const std::filesystem::path sample(ATPL_SAMPLE_TREE_DIR);
+    if (!std::filesystem::exists(sample)) {
+        GTEST_SKIP() << "no sample tree at " << sample;
+    }
+    const DataRoot root(sample);
+    Catalogue catalogue;
+    ReadPrimaryAreas(catalogue, root);
+    std::vector<PickedTest> tests;
+    for (const auto& area : shownEntries(catalogue.areas)) {
+        if (area == kSelectPrimaryArea) {
+            continue;
+        }
+        ReadAreaTests(catalogue, root, area);
+        for (const auto& test : shownEntries(catalogue.tests)) {
+            tests.push_back({area, test});
+        }
+    }
+    ASSERT_FALSE(tests.empty());
+    std::map<std::string, Tally> tallies;
+    soak(root, tests, tallies);
+    report(tallies);
+    for (const auto& [name, tally] : tallies) {
+        EXPECT_GT(tally.prepared, 0) << name;
     }
 }
 

@@ -18,9 +18,8 @@ constexpr int kFigureEvery = 7;
 
 } // namespace
 
-LargestRow largestRow(int k) {
-    return {std::string(kLargestBanks[static_cast<std::size_t>(k / kLargestBankSize)]),
-            k % kLargestBankSize + 1};
+LargestRow largestRow(int k, int bankSize) {
+    return {std::string(kLargestBanks[static_cast<std::size_t>(k / bankSize)]), k % bankSize + 1};
 }
 
 std::string largestLevel(int n) {
@@ -31,7 +30,7 @@ std::string largestPoints(int n) {
     return std::string(kPointsCycle[static_cast<std::size_t>(n % 10)]);
 }
 
-void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes) {
+void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes, int bankSize) {
     writer.writePrimary({std::string(kLargestArea)});
     writer.writeArea(kLargestArea, {std::string(kLargestFullTest), std::string(kLargestShortTest)});
     writer.writeTestData(kLargestArea, kLargestFullTest,
@@ -40,10 +39,12 @@ void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes) {
                          {"Largest short test", "33", "33", "33", "6", "75"});
 
     std::vector<LinkRow> rows;
-    rows.reserve(kLargestIndexRows);
-    for (int k = 0; k < kLargestIndexRows; ++k) {
-        if (k < kLargestQuestions) {
-            const LargestRow row = largestRow(k);
+    const int questions = 3 * bankSize;
+    const int indexRows = bankSize == kLargestBankSize ? kLargestIndexRows : questions + 1;
+    rows.reserve(static_cast<std::size_t>(indexRows));
+    for (int k = 0; k < indexRows; ++k) {
+        if (k < questions) {
+            const LargestRow row = largestRow(k, bankSize);
             rows.push_back({std::to_string(k + 1), row.bank, std::to_string(row.number), "0"});
         } else {
             rows.push_back({std::to_string(k + 1), "", "0", "0"});
@@ -59,7 +60,7 @@ void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes) {
         writer.writeFigure("Table", jpegBytes);
     }
     for (const std::string_view bankName : kLargestBanks) {
-        for (int n = 1; n <= kLargestBankSize; ++n) {
+        for (int n = 1; n <= bankSize; ++n) {
             Question q;
             q.level = largestLevel(n);
             q.points = largestPoints(n);

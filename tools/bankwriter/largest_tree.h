@@ -24,14 +24,17 @@ inline constexpr std::string_view kLargestBanks[] = {"Met", "Nav", "Law"};
 
 /// Writes the tree. jpegBytes, when given, is stored (disguised) as the
 /// figures that some questions list; without it the figure lists stay empty.
-void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes = {});
+/// A smaller bankSize writes the same tree with fewer questions per bank and
+/// an index of those questions and one empty row.
+void writeLargestTree(const TreeWriter& writer, std::string_view jpegBytes = {},
+                      int bankSize = kLargestBankSize);
 
-/// The bank question behind index row k (0 <= k < kLargestQuestions).
+/// The bank question behind index row k (0 <= k < 3 x bankSize).
 struct LargestRow {
     std::string bank;
     int number = 0;
 };
-LargestRow largestRow(int k);
+LargestRow largestRow(int k, int bankSize = kLargestBankSize);
 
 /// The level and points written for question number n of every bank.
 std::string largestLevel(int n);
