@@ -3,12 +3,14 @@
 // system calls; showing a 2000 x 1500 figure against decoding the JPEG alone;
 // start-up to the first window against a bare Qt window program.
 #include "common/data_root.h"
+#include "common/errors.h"
 #include "common/random.h"
 #include "common/records.h"
 #include "content/figure_window.h"
 #include "content/figures.h"
 #include "content/question_content.h"
 #include "largest_tree.h"
+#include "preparation/preparation.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,8 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +140,91 @@ std::vector<fs::path> contentFiles(const PreparedTest& test) {
     return paths;
 }
 
+// Seams for running the logic alone: no message may appear.
+class QuietSeams final : public Messages, public ProgramEnd, public BusyPointer {
+public:
+    void show(std::string_view) override { std::abort(); }
+    void endProgram() override { std::abort(); }
+    [[nodiscard]] bool ending() const override { return false; }
+    void setBusy(bool) override {}
+};
+
+// The files PrepareTest reads for the largest full test, at their places on disk.
+std::vector<fs::path> preparationFiles() {
+    const std::string folder = testFolderPath(bank::kLargestArea, bank::kLargestFullTest);
+    std::vector<fs::path> paths{onDisk(folder + "QuestionLink.txt")};
+    for (int k = 0; k < bank::kLargestQuestions; ++k) {
+        const bank::LargestRow row = bank::largestRow(k);
+        const auto number = static_cast<std::int16_t>(row.number);
+        paths.push_back(onDisk(levelFilePath(row.bank, number)));
+        paths.push_back(onDisk(pointsFilePath(row.bank, number)));
+    }
+    paths.push_back(onDisk(std::string(kDisabledListPath)));
+    paths.push_back(onDisk(folder + "TestData.txt"));
+    return paths;
+}
+
+// PrepareTest on the largest full test; with content, the exam's loading of
+// the question texts after it. A pick that fails (more than 101 questions
+// drawn) is counted.
+void prepareBenchmark(benchmark::State& state, bool withContent) {
+    const DataRoot root(fixture().root);
+    QuietSeams seams;
+    SteadyClock clock;
+    ClockSeededRandom random(clock);
+    Services services{seams, seams, seams, random, root};
+    auto program = std::make_unique<ProgramState>();
+    double failed = 0;
+    double positions = 0;
+    for (auto _ : state) {
+        program->preparedTest.area = std::string(bank::kLargestArea);
+        try {
+            PrepareTest(*program, services, bank::kLargestFullTest);
+        } catch (const DataError&) {
+            ++failed;
+            continue;
+        }
+        if (withContent) {
+            LoadQuestionContent(*program, root);
+        }
+        positions += static_cast<double>(contentFiles(program->preparedTest).size()) / 6;
+    }
+    state.counters["failed_picks"] = failed;
+    state.counters["positions"] = benchmark::Counter(positions, benchmark::Counter::kAvgIterations);
+}
+
+void BM_PrepareTest(benchmark::State& state) {
+    prepareBenchmark(state, false);
+}
+BENCHMARK(BM_PrepareTest)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareTestFloor(benchmark::State& state) {
+    const auto paths = preparationFiles();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readWithSystemCalls(paths));
+    }
+}
+BENCHMARK(BM_PrepareTestFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareAndLoad(benchmark::State& state) {
+    prepareBenchmark(state, true);
+}
+BENCHMARK(BM_PrepareAndLoad)->Unit(benchmark::kMillisecond);
+
+// The same files for a test of 101 positions (the longest the full test
+// draws); a drawn test has about 90.
+void BM_PrepareAndLoadFloor(benchmark::State& state) {
+    auto paths = preparationFiles();
+    auto program = std::make_unique<ProgramState>();
+    fillLargestTest(program->preparedTest);
+    const auto content = contentFiles(program->preparedTest);
+    paths.insert(paths.end(), content.begin(), content.end());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readWithSystemCalls(paths));
+    }
+}
+BENCHMARK(BM_PrepareAndLoadFloor)->Unit(benchmark::kMillisecond);
+
 void BM_LoadQuestionContent(benchmark::State& state) {
     const DataRoot root(fixture().root);
     auto program = std::make_unique<ProgramState>();
@@ -207,6 +297,73 @@ void BM_ShowFigureFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowFigureFloor)->Unit(benchmark::kMillisecond);
+
+// Start-up: from just before the process is spawned to the moment its window
+// is first exposed, stamped by the probe plugin, which then ends the process.
+// Each run's peak resident memory is reported too.
+void startupBenchmark(benchmark::State& state, const std::string& program,
+                      const std::string& window) {
+    const fs::path stamp = fixture().root.parent_path() / (window + "-shown.txt");
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        environment.emplace_back(*e);
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("QT_PLUGIN_PATH=" + std::string(ATPL_PROBE_PLUGIN_DIR));
+    environment.push_back("QT_QPA_GENERIC_PLUGINS=atplstartupprobe");
+    environment.push_back("ATPL_PROBE_WINDOW=" + window + "Window");
+    environment.push_back("ATPL_PROBE_OUT=" + stamp.string());
+    environment.push_back("VAD_ROOT=" + fixture().root.string());
+    std::vector<char*> envp;
+    for (auto& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string programPath = program;
+    char* argv[] = {programPath.data(), nullptr};
+
+    double peakKb = 0;
+    for (auto _ : state) {
+        fs::remove(stamp);
+        timespec start{};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        // A program that never shows its window is stopped after 30 seconds.
+        int status = 0;
+        rusage usage{};
+        for (int waited = 0; ::wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
+            if (waited == 30000) {
+                ::kill(pid, SIGKILL);
+            }
+            ::usleep(1000);
+        }
+        long long shown = 0;
+        std::ifstream(stamp) >> shown;
+        if (shown == 0) {
+            state.SkipWithError("the window was never shown");
+            return;
+        }
+        const long long started =
+            static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+        state.SetIterationTime(static_cast<double>(shown - started) / 1e9);
+        peakKb = std::max(peakKb, static_cast<double>(usage.ru_maxrss));
+    }
+    state.counters["peak_rss_kb"] = peakKb;
+}
+
+void BM_Startup(benchmark::State& state) {
+    startupBenchmark(state, ATPL_PROGRAM_PATH, "Dialog");
+}
+BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartupFloor(benchmark::State& state) {
+    startupBenchmark(state, ATPL_BARE_WINDOW_PATH, "Bare");
+}
+BENCHMARK(BM_StartupFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 } // namespace atpl::benchmarks

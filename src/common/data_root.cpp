@@ -131,7 +131,7 @@ std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string
     return components;
 }
 
-std::optional<fs::path> DataRoot::mapExact(std::string_view path) const {
+std::optional<std::string> DataRoot::exactFileName(std::string_view path) const {
     const auto components = relativeComponents(path);
     if (!components) {
         return std::nullopt;
@@ -143,7 +143,14 @@ std::optional<fs::path> DataRoot::mapExact(std::string_view path) const {
         }
         result += c;
     }
-    return fs::path(std::move(result));
+    return result;
+}
+
+std::optional<fs::path> DataRoot::mapExact(std::string_view path) const {
+    if (auto name = exactFileName(path)) {
+        return fs::path(std::move(*name));
+    }
+    return std::nullopt;
 }
 
 std::optional<fs::path> DataRoot::locate(std::string_view path) const {
@@ -171,7 +178,7 @@ std::string DataRoot::readFile(std::string_view path, std::size_t maxBytes) cons
     // of files: try the exact name before looking for it without regard to case.
     // Opening does not wait, so that a pipe or device in the tree cannot hang
     // the program; only regular files are read.
-    const auto exact = mapExact(path);
+    const auto exact = exactFileName(path);
     if (!exact) {
         throw DataError("file not found: " + std::string(path));
     }

@@ -49,6 +49,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 private:
+    /// mapExact as a plain file name, for opening without building a path object.
+    [[nodiscard]] std::optional<std::string> exactFileName(std::string_view path) const;
+
     std::filesystem::path directory_;
     std::string description_;
 };
