@@ -22,8 +22,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -300,7 +301,7 @@ BENCHMARK(BM_ShowFigureFloor)->Unit(benchmark::kMillisecond);
 
 // Start-up: from just before the process is spawned to the moment its window
 // is first exposed, stamped by the probe plugin, which then ends the process.
-// Each run's peak resident memory is reported too.
+// The peak resident memory up to that moment is reported too.
 void startupBenchmark(benchmark::State& state, const std::string& program,
                       const std::string& window) {
     const fs::path stamp = fixture().root.parent_path() / (window + "-shown.txt");
@@ -342,7 +343,8 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
             ::usleep(1000);
         }
         long long shown = 0;
-        std::ifstream(stamp) >> shown;
+        long kb = 0;
+        std::ifstream(stamp) >> shown >> kb;
         if (shown == 0) {
             state.SkipWithError("the window was never shown");
             return;
@@ -350,10 +352,45 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
         const long long started =
             static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
         state.SetIterationTime(static_cast<double>(shown - started) / 1e9);
-        peakKb = std::max(peakKb, static_cast<double>(usage.ru_maxrss));
+        peakKb = std::max(peakKb, static_cast<double>(kb));
     }
     state.counters["peak_rss_kb"] = peakKb;
 }
+
+// Peak resident memory of a whole session through the program's windows on
+// the largest tree; its time is that of the session driven by clicks.
+void BM_FullSession(benchmark::State& state) {
+    const fs::path out = fixture().root.parent_path() / "session-rss.txt";
+    std::string programPath = ATPL_FULL_SESSION_PATH;
+    std::string rootText = fixture().root.string();
+    char* argv[] = {programPath.data(), rootText.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    double peakKb = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the session");
+            break;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        long kb = 0;
+        std::ifstream(out) >> kb;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || kb == 0) {
+            state.SkipWithError("the session did not complete");
+            break;
+        }
+        peakKb = std::max(peakKb, static_cast<double>(kb));
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.counters["peak_rss_kb"] = peakKb;
+}
+BENCHMARK(BM_FullSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Startup(benchmark::State& state) {
     startupBenchmark(state, ATPL_PROGRAM_PATH, "Dialog");

@@ -1,7 +1,8 @@
 // A Qt generic plugin loaded into a program under measurement (through
 // QT_QPA_GENERIC_PLUGINS): when the window named by ATPL_PROBE_WINDOW is first
 // exposed it writes the monotonic clock in nanoseconds to the file named by
-// ATPL_PROBE_OUT and ends the process at once. The program itself is not
+// ATPL_PROBE_OUT, with its peak resident memory so far, and ends the process
+// at once. The program itself is not
 // changed, so the program and the bare window are measured alike.
 #include <QEvent>
 #include <QGenericPlugin>
@@ -14,6 +15,23 @@
 #include <unistd.h>
 
 namespace {
+
+// The peak resident memory of this program since it was started (unlike the
+// resource usage of a process, it does not count what its parent held before
+// it began).
+long peakResidentKb() {
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
 
 class ExposeProbe : public QObject {
 public:
@@ -33,8 +51,9 @@ protected:
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         if (const char* out = std::getenv("ATPL_PROBE_OUT")) {
             if (FILE* f = std::fopen(out, "w")) {
-                std::fprintf(f, "%lld\n",
-                             static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fprintf(f, "%lld %ld\n",
+                             static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                             peakResidentKb());
                 std::fclose(f);
             }
         }

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-ebgaramond locales
   cups printer-driver-cups-pdf poppler-utils
+  python3
 )
 
 missing=()

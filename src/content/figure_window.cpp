@@ -25,11 +25,13 @@ bool Form4::loadPicture(const std::string& jpegBytes) {
                               static_cast<int>(jpegBytes.size()), "JPG")) {
         return false;
     }
-    image1_->setPixmap(QPixmap::fromImage(picture));
-    image1_->resize(picture.size());
+    const QSize size = picture.size();
+    // Handing the decoded picture over saves a copy of a large figure.
+    image1_->setPixmap(QPixmap::fromImage(std::move(picture)));
+    image1_->resize(size);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    const int widthTwips = pixelsToTwips(picture.width()) + 20;
-    const int heightTwips = pixelsToTwips(picture.height()) + 500;
+    const int widthTwips = pixelsToTwips(size.width()) + 20;
+    const int heightTwips = pixelsToTwips(size.height()) + 500;
     resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return true;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a release tree, runs them all with repetitions and
+# writes the table of docs/performance.md (median, spread, ratio to the floor).
+#   bench.sh [REPETITIONS]   (5 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repetitions=${1:-5}
+dir=build-bench
+
+scripts/build.sh "$dir" -DATPL_BUILD_TESTS=OFF -DATPL_BENCH=ON >/dev/null
+json="$dir/bench.json"
+QT_QPA_PLATFORM=offscreen "$dir/bench/atpl_bench" --benchmark_repetitions="$repetitions" \
+  --benchmark_out="$json" --benchmark_out_format=json 2> >(grep -v "does not support raise" >&2)
+
+python3 - "$json" docs/performance.md <<'PY'
+import json, statistics, sys, datetime
+
+runs = {}
+context = None
+with open(sys.argv[1]) as f:
+    data = json.load(f)
+context = data["context"]
+for b in data["benchmarks"]:
+    if b.get("run_type") != "iteration":
+        continue
+    name = b["run_name"].split("/")[0]
+    runs.setdefault(name, []).append(b)
+
+def median(name, key):
+    return statistics.median(r[key] for r in runs[name])
+
+def spread(name, key):
+    values = [r[key] for r in runs[name]]
+    m = statistics.median(values)
+    return (max(values) - min(values)) / m * 100 if m else 0
+
+rows = [
+    ("Test preparation (`PrepareTest`)", "BM_PrepareTest", "BM_PrepareTestFloor", 1.3,
+     "reading the same 3,003 files with open/read/close"),
+    ("Preparation + question content", "BM_PrepareAndLoad", "BM_PrepareAndLoadFloor", 1.3,
+     "the same files plus 6 per question of a 101-question test"),
+    ("Question content alone (`LoadQuestionContent`)", "BM_LoadQuestionContent",
+     "BM_LoadQuestionContentFloor", 1.3, "the 606 files of a 101-question test"),
+    ("Start-up to the selection window", "BM_Startup", "BM_StartupFloor", 1.2,
+     "a bare Qt window program built the same way"),
+    ("Showing a 2000 x 1500 figure", "BM_ShowFigure", "BM_ShowFigureFloor", 1.2,
+     "decoding the same JPEG alone"),
+]
+out = []
+out.append("# Performance\n")
+out.append("Measured by `scripts/bench.sh` on the largest data tree the formats allow "
+           "(2001 index rows, 1500 questions in three banks, 101-question tests), "
+           f"{len(runs['BM_PrepareTest'])} repetitions, files in the page cache. "
+           f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz; "
+           f"{context.get('date', '')}.\n")
+out.append("Times are medians; spread is (max - min) / median over the repetitions. "
+           "CPU time is the time the program itself spent; the wall time also counts waiting "
+           "for a machine shared with other work.\n")
+out.append("| What | Median (wall) | Spread | Floor (wall) | Ratio (wall) | Ratio (CPU) | Goal | Floor is |")
+out.append("|---|---|---|---|---|---|---|---|")
+for title, prog, floor, goal, what in rows:
+    if prog not in runs or floor not in runs:
+        continue
+    pw, fw = median(prog, "real_time"), median(floor, "real_time")
+    pc, fc = median(prog, "cpu_time"), median(floor, "cpu_time")
+    unit = runs[prog][0]["time_unit"]
+    cpu_ratio = f"{pc / fc:.2f}x" if prog not in ("BM_Startup",) else "-"
+    out.append(f"| {title} | {pw:.2f} {unit} | {spread(prog, 'real_time'):.0f} % | "
+               f"{fw:.2f} {unit} | {pw / fw:.2f}x | {cpu_ratio} | {goal}x | {what} |")
+out.append("")
+if "BM_FullSession" in runs and "BM_StartupFloor" in runs:
+    session = max(r["peak_rss_kb"] for r in runs["BM_FullSession"]) / 1024
+    bare = max(r["peak_rss_kb"] for r in runs["BM_StartupFloor"]) / 1024
+    start = max(r["peak_rss_kb"] for r in runs["BM_Startup"]) / 1024
+    out.append("| Peak resident memory | MiB | Ratio to the bare window |")
+    out.append("|---|---|---|")
+    out.append(f"| Bare Qt window, shown | {bare:.1f} | 1.00x |")
+    out.append(f"| The program, selection window shown | {start:.1f} | {start / bare:.2f}x |")
+    out.append(f"| A whole session on the largest tree (pick, 101-question exam with every "
+               f"figure shown, results, review with figures, printout, new test) | "
+               f"{session:.1f} | {session / bare:.2f}x |")
+    out.append("")
+with open(sys.argv[2]) as f:
+    notes = f.read().split("<!-- notes -->", 1)
+with open(sys.argv[2], "w") as f:
+    f.write("\n".join(out))
+    f.write("\n<!-- notes -->")
+    f.write(notes[1] if len(notes) > 1 else "\n")
+PY
+echo "wrote docs/performance.md"
