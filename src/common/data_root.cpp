@@ -101,12 +101,15 @@ DataRoot DataRoot::fromEnvironment(const fs::path& bundledSample) {
     return DataRoot(bundledSample, "Sample question banks: " + bundledSample.string());
 }
 
-std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string_view path) {
+namespace {
+
+// Calls take(name) for every component below the root, as a UTF-8 file name;
+// false when the path does not lie under the root.
+template <typename Take> bool forEachComponent(std::string_view path, Take&& take) {
     if (!startsWithRoot(path)) {
-        return std::nullopt;
+        return false;
     }
     path.remove_prefix(kRootPrefix.size());
-    std::vector<std::string> components;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("\\/", start);
@@ -114,34 +117,44 @@ std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string
             end = path.size();
         }
         const std::string_view part = path.substr(start, end - start);
-        if (part == "..") {
-            return std::nullopt;
-        }
-        if (part.find('\0') != std::string_view::npos) {
-            return std::nullopt;
+        if (part == ".." || part.find('\0') != std::string_view::npos) {
+            return false;
         }
         if (!part.empty() && part != ".") {
             const bool ascii = std::all_of(part.begin(), part.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             });
-            components.push_back(ascii ? std::string(part) : fromWindows1252(part).toStdString());
+            if (ascii) {
+                take(part);
+            } else {
+                take(std::string_view(fromWindows1252(part).toStdString()));
+            }
         }
         start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> DataRoot::relativeComponents(std::string_view path) {
+    std::vector<std::string> components;
+    if (!forEachComponent(path, [&](std::string_view c) { components.emplace_back(c); })) {
+        return std::nullopt;
     }
     return components;
 }
 
 std::optional<std::string> DataRoot::exactFileName(std::string_view path) const {
-    const auto components = relativeComponents(path);
-    if (!components) {
-        return std::nullopt;
-    }
     std::string result = directory_.native();
-    for (const auto& c : *components) {
+    const bool inside = forEachComponent(path, [&](std::string_view c) {
         if (!result.empty() && result.back() != '/') {
             result.push_back('/');
         }
-        result += c;
+        result.append(c);
+    });
+    if (!inside) {
+        return std::nullopt;
     }
     return result;
 }
