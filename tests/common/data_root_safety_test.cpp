@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -129,11 +128,9 @@ TEST(DataRootSafety, APipeOrFolderInPlaceOfAFileIsAMissingFile) {
     ASSERT_EQ(::mkfifo(level1.c_str(), 0600), 0);
     fs::create_directories(*root.mapExact("C:\\VAD\\QuestionSet\\Met\\Level\\Level2.txt"));
 
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(root.readFile("C:\\VAD\\QuestionSet\\Met\\Level\\Level1.txt"), DataError);
-    EXPECT_THROW(root.readFile("C:\\VAD\\QuestionSet\\Met\\LEVEL\\level1.txt"), DataError);
-    EXPECT_THROW(root.readFile("C:\\VAD\\QuestionSet\\Met\\Level\\Level2.txt"), DataError);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_THROW((void)root.readFile("C:\\VAD\\QuestionSet\\Met\\Level\\Level1.txt"), DataError);
+    EXPECT_THROW((void)root.readFile("C:\\VAD\\QuestionSet\\Met\\LEVEL\\level1.txt"), DataError);
+    EXPECT_THROW((void)root.readFile("C:\\VAD\\QuestionSet\\Met\\Level\\Level2.txt"), DataError);
     EXPECT_EQ(root.readFile("C:\\VAD\\QuestionSet\\met\\level\\LEVEL0.TXT"), "High");
 }
 

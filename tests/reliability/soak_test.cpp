@@ -123,6 +123,12 @@ void checkPreparedTest(const ProgramState& state, const DataRoot& root) {
             sum += strictNumber(entry.points);
         }
         if (totals.target != 0) {
+            // Low starts from nothing, Medium from the Low overshoot, High
+            // from the Medium overshoot.
+            const double start = level == Level::Low      ? 0
+                                 : level == Level::Medium ? state.selection.low.overshoot
+                                                          : state.selection.medium.overshoot;
+            ASSERT_NEAR(totals.runningSum, start + sum, 1e-9);
             // The level drew until its running sum reached its target, and
             // not one pick longer.
             ASSERT_GE(totals.runningSum, totals.target);
