@@ -43,7 +43,7 @@ void compassCard(QPainter& p, QPointF c, double r, double heading) {
             p.translate(polar(c, r - 32, screen));
             p.rotate(screen);
             p.setFont(font(16, true));
-            static const char* cardinal[] = {"N", "3", "6", "E", "12", "15",
+            static const char* cardinal[] = {"N", "3",  "6",  "E", "12", "15",
                                              "S", "21", "24", "W", "30", "33"};
             p.drawText(QRectF(-20, -10, 40, 20), Qt::AlignCenter, cardinal[deg / 30]);
             p.restore();
@@ -139,8 +139,7 @@ QImage adf() {
     p.setBrush(kMarking);
     p.setPen(Qt::NoPen);
     p.drawEllipse(c, 8, 8);
-    caption(p, QRectF(0, 400, 420, 70),
-            QStringLiteral("Fixed-card ADF. Magnetic heading 060."));
+    caption(p, QRectF(0, 400, 420, 70), QStringLiteral("Fixed-card ADF. Magnetic heading 060."));
     return img;
 }
 

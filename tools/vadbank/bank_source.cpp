@@ -160,7 +160,8 @@ std::vector<LinkRow> linkRows(const Where& where, const YAML::Node& node) {
         } else {
             requireKeys(where, item, {"key", "bank", "number", "extra"});
             LinkRow row;
-            row.key = item["key"] ? storedField(where, item["key"]) : std::to_string(rows.size() + 1);
+            row.key =
+                item["key"] ? storedField(where, item["key"]) : std::to_string(rows.size() + 1);
             row.bank = storedField(where, item["bank"]);
             row.number = storedField(where, item["number"]);
             row.extra = item["extra"] ? storedField(where, item["extra"]) : "0";
@@ -171,8 +172,9 @@ std::vector<LinkRow> linkRows(const Where& where, const YAML::Node& node) {
 }
 
 SourceTest readTest(const Where& where, const YAML::Node& node) {
-    requireKeys(where, node,
-                {"test", "label", "high", "medium", "low", "length", "passMark", "questions", "omit"});
+    requireKeys(
+        where, node,
+        {"test", "label", "high", "medium", "low", "length", "passMark", "questions", "omit"});
     SourceTest test;
     test.name = storedField(where, node["test"]);
     if (test.name.empty()) {
@@ -342,11 +344,10 @@ bool isPlainSafe(const QString& text, bool inFlow) {
         }
     }
     // Words YAML readers may take for something else stay quoted.
-    static const QStringList special = {QStringLiteral("true"),  QStringLiteral("false"),
-                                        QStringLiteral("yes"),   QStringLiteral("no"),
-                                        QStringLiteral("null"),  QStringLiteral("on"),
-                                        QStringLiteral("off"),   QStringLiteral("y"),
-                                        QStringLiteral("n")};
+    static const QStringList special = {
+        QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("yes"),
+        QStringLiteral("no"),   QStringLiteral("null"),  QStringLiteral("on"),
+        QStringLiteral("off"),  QStringLiteral("y"),     QStringLiteral("n")};
     return !special.contains(text.toLower());
 }
 
@@ -355,11 +356,21 @@ std::string doubleQuoted(const QString& text) {
     for (const QChar c : text) {
         const auto u = c.unicode();
         switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
                 char buf[8];
@@ -389,7 +400,9 @@ bool literalSafe(const QString& text) {
             return false;
         }
     }
-    if (onlyBreaks) {
+    // More than one final line break would take in the blank lines that
+    // separate entries.
+    if (onlyBreaks || text.endsWith(QStringLiteral("\n\n"))) {
         return false;
     }
     // A line made only of blanks would be taken as indentation.
@@ -421,10 +434,10 @@ std::string scalar(const QString& text, int indent, bool inFlow = false) {
     if (body[firstChar] == ' ' || body[firstChar] == '\t') {
         header += "2";
     }
-    header += trailing == 0 ? "-" : trailing == 1 ? "" : "+";
+    header += trailing == 0 ? "-" : "";
     std::string out = header;
     const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
-    const auto lines = (body + QString(trailing > 1 ? trailing - 1 : 0, '\n')).split('\n');
+    const auto lines = body.split('\n');
     for (const auto& line : lines) {
         out += "\n";
         if (!line.isEmpty()) {

@@ -56,7 +56,8 @@ public:
         constexpr int width = 30;
         const int filled = static_cast<int>(fraction * width);
         std::string label = what.size() > 40 ? what.substr(0, 39) + "~" : what;
-        std::fprintf(stderr, "\r[%s%s] %3d%% %-40s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+        std::fprintf(stderr, "\r[%s%s] %3d%% %-40s",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(width - filled), ' ').c_str(),
                      static_cast<int>(fraction * 100), label.c_str());
         std::fflush(stderr);
@@ -121,9 +122,8 @@ int dump(const std::vector<std::string>& args) {
         std::cerr << kUsage;
         return 2;
     }
-    const auto source = dumpTree(args[0], [](const std::string& warning) {
-        std::cerr << "warning: " << warning << "\n";
-    });
+    const auto source = dumpTree(
+        args[0], [](const std::string& warning) { std::cerr << "warning: " << warning << "\n"; });
     writeSourceAtomically(source, args[1]);
     std::cout << "Dumped " << args[0] << " into " << args[1] << ".\n";
     return 0;
@@ -159,7 +159,9 @@ int check(const std::vector<std::string>& args) {
         return 1;
     }
     ProgressBar bar;
-    options.progress = [&](double fraction, const std::string& what) { bar.update(fraction, what); };
+    options.progress = [&](double fraction, const std::string& what) {
+        bar.update(fraction, what);
+    };
     const auto report = checkTree(positional[0], options);
     bar.finish();
     std::cout << formatReport(report);
@@ -169,6 +171,16 @@ int check(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A figure that is not a JPEG is reported by check; the decoder need not say so too.
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArray(context.category).startsWith("qt.gui.imageio")) {
+                return;
+            }
+            if (type != QtDebugMsg) {
+                std::cerr << text.toStdString() << "\n";
+            }
+        });
     QCoreApplication app(argc, argv); // image plugins for reading figures
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {

@@ -17,7 +17,7 @@ struct SimulationResult {
     int runs = 0;
     int prepared = 0;
     int failures = 0;
-    std::string firstFailure; // what went wrong in the first failed pick
+    std::string firstFailure;            // what went wrong in the first failed pick
     std::map<std::string, int> messages; // message shown -> runs that showed it
     int minQuestions = 0;
     int maxQuestions = 0;

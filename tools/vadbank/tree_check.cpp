@@ -9,6 +9,7 @@
 #include "common/text_codec.h"
 #include "content/figures.h"
 #include "content/question_content.h"
+#include "preparation/preparation.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -39,14 +42,20 @@ std::string describe(const QuestionKey& q) {
     return "bank " + q.bank + " question " + std::to_string(q.number);
 }
 
-struct LinkedRow {
-    QuestionKey key;
-};
+std::string pad(std::string text, std::size_t width) {
+    if (text.size() > width) {
+        text = text.substr(0, width - 1) + "~";
+    }
+    return text + std::string(width - text.size(), ' ');
+}
+
+std::string num(double v) {
+    return oneDecimalText(v);
+}
 
 class Checker {
 public:
-    Checker(const fs::path& root, const CheckOptions& options)
-        : root_(root), options_(options) {}
+    Checker(const fs::path& root, const CheckOptions& options) : root_(root), options_(options) {}
 
     CheckReport run() {
         readCatalogue();
@@ -147,8 +156,8 @@ private:
         const std::string folder = "C:\\VAD\\TestSets\\" + area + "\\" + test + "Set\\";
         t.testData = folder + "TestData.txt";
         t.questionLink = folder + "QuestionLink.txt";
-        const std::string picked = "picking \"" + test +
-                                   "\" shows \"A Test-set has not been prepared for this test!\"";
+        const std::string picked =
+            "picking \"" + test + "\" shows \"A Test-set has not been prepared for this test!\"";
         std::vector<std::string> data;
         try {
             data = fields(t.testData);
@@ -179,7 +188,8 @@ private:
             }
             static const std::set<std::string> codes = {"1", "2", "3", "4", "5", "6"};
             if (!codes.contains(data[4])) {
-                note(t.testData, "length code \"" + data[4] + "\" is not 1 to 6: the test runs 40 minutes");
+                note(t.testData,
+                     "length code \"" + data[4] + "\" is not 1 to 6: the test runs 40 minutes");
             }
             try {
                 (void)readInt16Field(data[5]);
@@ -222,16 +232,16 @@ private:
                         key.number = v;
                     }
                 } catch (const DataError&) {
-                    fault(t.questionLink, row + "\"" + link[r * 4 + f] +
-                                              "\" does not fit 16 bits: " + picked);
+                    fault(t.questionLink,
+                          row + "\"" + link[r * 4 + f] + "\" does not fit 16 bits: " + picked);
                     ok = numbersOk = false;
                 }
             }
             if (key.bank.empty()) {
                 if (r + 1 < rowCount) {
-                    fault(t.questionLink,
-                          row + "an empty bank ends the question list: the " +
-                              std::to_string(rowCount - r - 1) + " rows after it are never used");
+                    fault(t.questionLink, row + "an empty bank ends the question list: the " +
+                                              std::to_string(rowCount - r - 1) +
+                                              " rows after it are never used");
                 }
                 break;
             }
@@ -277,13 +287,15 @@ private:
             try {
                 number = readInt16Field(list[i]);
             } catch (const DataError&) {
-                note(kDisabled, pair + "\"" + list[i] +
-                                    "\" does not fit 16 bits: this pair and all after it are ignored");
+                note(kDisabled,
+                     pair + "\"" + list[i] +
+                         "\" does not fit 16 bits: this pair and all after it are ignored");
                 return;
             }
             if (number == 0) {
                 if (i + 2 < list.size()) {
-                    note(kDisabled, pair + "number 0 ends the list: the pairs after it are ignored");
+                    note(kDisabled,
+                         pair + "number 0 ends the list: the pairs after it are ignored");
                 }
                 return;
             }
@@ -310,7 +322,8 @@ private:
             if (!bank.is_directory()) {
                 continue;
             }
-            const auto name = toWindows1252(QString::fromStdString(bank.path().filename().string()));
+            const auto name =
+                toWindows1252(QString::fromStdString(bank.path().filename().string()));
             for (const auto& sub : fs::directory_iterator(bank.path(), ec)) {
                 auto folder = sub.path().filename().string();
                 std::transform(folder.begin(), folder.end(), folder.begin(), ::tolower);
@@ -360,7 +373,8 @@ private:
         const std::string k = std::to_string(q.number - 1);
         const auto paths = questionFilePaths(q.bank, static_cast<std::int16_t>(q.number));
         if (!root_.locate(paths[0]) && !root_.locate(base + "\\Level\\Level" + k + ".txt")) {
-            fault(paths[0], describe(q) + " does not exist (neither its question nor its level file)");
+            fault(paths[0],
+                  describe(q) + " does not exist (neither its question nor its level file)");
             return;
         }
         const std::string levelFile = base + "\\Level\\Level" + k + ".txt";
@@ -374,16 +388,13 @@ private:
                 return std::nullopt;
             }
         };
-        QuestionFacts facts;
         if (const auto level = readOne(levelFile)) {
-            facts.level = *level;
             if (*level != "High" && *level != "Medium" && *level != "Low") {
                 fault(levelFile, "level \"" + *level +
                                      "\" is not High, Medium or Low: the question is never drawn");
             }
         }
         if (const auto points = readOne(pointsFile)) {
-            facts.points = *points;
             const auto value = parseNumber(*points);
             if (!value) {
                 fault(pointsFile, "points \"" + *points + "\" are not a number");
@@ -391,7 +402,6 @@ private:
                 fault(pointsFile, "points \"" + *points + "\" are not a whole number of 1 or more");
             }
         }
-        facts_[q] = facts;
         std::array<std::optional<std::string>, 6> texts;
         for (std::size_t i = 0; i < paths.size(); ++i) {
             try {
@@ -464,7 +474,8 @@ private:
                 continue;
             }
             if (gap) {
-                fault(path, "figure \"" + name + "\" follows an empty field: its entry opens the wrong figure");
+                fault(path, "figure \"" + name +
+                                "\" follows an empty field: its entry opens the wrong figure");
                 gap = false;
             }
             usedFigures_.insert(name);
@@ -490,12 +501,15 @@ private:
         std::sort(files.begin(), files.end());
         std::set<std::string> usedLower;
         for (const auto& name : usedFigures_) {
-            usedLower.insert(QString::fromStdString(fromWindows1252(name).toStdString()).toLower().toStdString());
+            usedLower.insert(QString::fromStdString(fromWindows1252(name).toStdString())
+                                 .toLower()
+                                 .toStdString());
         }
         for (const auto& file : files) {
             const auto name = toWindows1252(QString::fromStdString(file.stem().string()));
             const std::string path =
-                "C:\\VAD\\FigFiles\\" + toWindows1252(QString::fromStdString(file.filename().string()));
+                "C:\\VAD\\FigFiles\\" +
+                toWindows1252(QString::fromStdString(file.filename().string()));
             auto ext = file.extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
             if (!fs::is_regular_file(file) || ext != ".jpg") {
@@ -513,26 +527,22 @@ private:
                 fault(path, "the header is not disguised (the file does not begin with \"aaaa\")");
             }
             if (!RestoreFigureHeader(bytes) ||
-                !QImage::fromData(QByteArray::fromRawData(bytes.data(),
-                                                          static_cast<qsizetype>(bytes.size())),
-                                  "JPG")
+                !QImage::fromData(
+                     QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                     "JPG")
                      .isNull()) {
                 // decoded fine
             } else {
                 fault(path, "with its header restored it is not a JPEG the program can show");
             }
-            if (!usedLower.contains(QString::fromStdString(file.stem().string()).toLower().toStdString())) {
+            if (!usedLower.contains(
+                    QString::fromStdString(file.stem().string()).toLower().toStdString())) {
                 fault(path, "no question uses this figure");
             }
         }
     }
 
     // ---- preparability -------------------------------------------------------
-
-    struct QuestionFacts {
-        std::string level;
-        std::string points;
-    };
 
     void analyseTests() {
         int index = 0;
@@ -552,124 +562,79 @@ private:
 
     void analyseTest(TestFiles& t, int index, int count) {
         auto& a = t.analysis;
-        const std::string name = "test \"" + a.test + "\" of " + a.area + ": ";
         if (!t.readable) {
-            return;
+            return; // its faults are reported already
         }
-        // Level totals over every row, pools over rows 0..500 without disabled ones.
-        std::array<double, 3> totals{};
-        std::array<std::vector<double>, 3> pools;
-        bool totalsOk = true;
-        for (std::size_t r = 0; r < t.rows.size(); ++r) {
-            const auto it = facts_.find(t.rows[r]);
-            if (it == facts_.end() || it->second.level.empty()) {
-                fault(t.questionLink, name + "row " + std::to_string(r + 1) + ": " +
-                                          describe(t.rows[r]) +
-                                          " cannot be read: the test cannot be prepared");
-                totalsOk = false;
-                continue;
-            }
-            const auto& f = it->second;
-            const int level = f.level == "High" ? 0 : f.level == "Medium" ? 1 : 2;
-            totals[static_cast<std::size_t>(level)] += lenientNumber(f.points);
-            const bool exact = f.level == "High" || f.level == "Medium" || f.level == "Low";
-            if (r <= 500 && exact && !disabled_.contains(t.rows[r])) {
-                pools[static_cast<std::size_t>(level)].push_back(
-                    parseNumber(f.points).value_or(0));
-            }
-        }
-        if (!totalsOk) {
+        const std::string name = "test \"" + a.test + "\" of " + a.area + ": ";
+        // The totals, pools and targets exactly as preparation computes them.
+        auto state = std::make_unique<ProgramState>();
+        std::optional<std::string> spreadShortage;
+        try {
+            ReadBankIndex(state->bankIndex, root_, a.area, a.test);
+            TotalLevelPoints(state->bankIndex, state->selection);
+            LoadDisabledList(state->disabledList, root_);
+            BuildLevelPools(state->bankIndex, state->disabledList, state->pools);
+            ReadTestDefinition(state->testDefinition, root_, a.area, a.test);
+            spreadShortage = ComputeTargets(state->testDefinition, state->selection);
+        } catch (const DataError& e) {
+            fault(t.questionLink, name + "cannot be prepared (" + e.what() + ")");
             return;
         }
         a.analysed = true;
-        const std::array<std::string, 3> percents = {t.percents[0], t.percents[1], t.percents[2]};
-        int minutes = 40;
-        {
-            auto reader = openFieldFile(root_, t.testData);
-            std::string code;
-            for (int i = 0; i < 5; ++i) {
-                code = reader.readField();
-            }
-            static const std::map<std::string, int> lengths = {
-                {"1", 60}, {"2", 90}, {"3", 120}, {"4", 30}, {"5", 150}};
-            if (const auto m = lengths.find(code); m != lengths.end()) {
-                minutes = m->second;
-            }
-        }
-        a.pointsTarget = minutes / 2.0;
-        std::array<double, 3> targets{};
-        for (std::size_t l = 0; l < 3; ++l) {
-            targets[l] = intPart(strictNumber(percents[l]) * a.pointsTarget / 100);
-            a.levels[l].initialTarget = targets[l];
-        }
-        targets[2] += intPart(a.pointsTarget - (targets[1] + targets[0] + targets[2]));
-        a.levels[2].initialTarget = targets[2];
-        for (std::size_t l = 0; l < 3; ++l) {
-            a.levels[l].total = static_cast<int>(totals[l]);
-        }
-        if (targets[0] != 0 && targets[0] > totals[0] - 3) {
-            targets[1] += targets[0] - (totals[0] - 3);
-            targets[0] = totals[0] - 3;
-        }
-        if (targets[1] != 0 && targets[1] > totals[1] - 3) {
-            targets[2] += targets[1] - (totals[1] - 3);
-            targets[1] = totals[1] - 3;
-        }
-        bool spreadShort = false;
-        if (targets[2] != 0 && targets[2] > totals[2] - 3) {
-            fault(t.testData, name + "the Low target " + std::to_string(static_cast<int>(targets[2])) +
+        a.pointsTarget = state->selection.pointsTarget;
+        if (spreadShortage) {
+            fault(t.testData, name + "the Low target " + num(state->selection.low.target) +
                                   " is above the Low total less 3 (" +
-                                  std::to_string(static_cast<int>(totals[2]) - 3) +
+                                  std::to_string(state->selection.low.total - 3) +
                                   "): every preparation ends with the shortage message");
-            spreadShort = true;
         }
-        bool hangs = false;
-        for (std::size_t l = 0; l < 3; ++l) {
+        constexpr std::array<Level, 3> levels = {Level::High, Level::Medium, Level::Low};
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            const LevelPool& pool = poolOf(state->pools, levels[l]);
+            const LevelTotals& totals = totalsOf(state->selection, levels[l]);
             auto& level = a.levels[l];
-            level.target = targets[l];
-            level.poolCount = static_cast<int>(pools[l].size());
-            const auto& pool = pools[l];
+            level.total = totals.total;
+            level.target = totals.target;
+            level.poolCount = pool.count;
+            // Low never draws entry 0, Medium and High only as their first
+            // pick; no level draws its last entry.
             double drawable = 0;
-            for (std::size_t e = 1; e + 1 < pool.size(); ++e) {
-                drawable += pool[e];
+            for (int e = 1; e + 1 < pool.count; ++e) {
+                drawable += parseNumber(pool.points[static_cast<std::size_t>(e)]).value_or(0);
             }
             level.drawablePoints = drawable;
-            if (spreadShort || targets[l] == 0) {
+            if (spreadShortage || totals.target == 0) {
                 continue;
             }
             const std::string lw = kLevels[l];
-            // Low never draws entry 0; no level draws its last entry.
-            if (pool.size() < 3) {
-                fault(t.questionLink, name + lw + " pool holds " + std::to_string(pool.size()) +
-                                          " questions, but drawing needs at least 3 (entry 0 " +
-                                          "and the last entry are not drawn)");
-                hangs = true;
-            } else {
-                const double reachable = drawable + (l < 2 ? pool.front() : 0);
-                if (reachable < targets[l]) {
-                    fault(t.questionLink,
-                          name + lw + " questions that can be drawn are worth " +
-                              std::to_string(static_cast<int>(reachable)) + " points, below the " +
-                              lw + " target of " + std::to_string(static_cast<int>(targets[l])) +
-                              ": preparations end with a shortage");
-                } else if (drawable < 1.5 * targets[l]) {
-                    note(t.questionLink, name + lw + " pool offers " +
-                                             std::to_string(static_cast<int>(drawable)) +
-                                             " points for a target of " +
-                                             std::to_string(static_cast<int>(targets[l])) +
-                                             ": little choice between tests");
-                }
+            const double first = levels[l] != Level::Low && pool.count > 1
+                                     ? parseNumber(pool.points[0]).value_or(0)
+                                     : 0;
+            if (pool.count < 3 && drawable + first < totals.target) {
+                fault(t.questionLink,
+                      name + "the " + lw + " pool holds " + std::to_string(pool.count) +
+                          " question(s); entry 0 and the last entry are not drawn, "
+                          "so the " +
+                          lw + " target of " + num(totals.target) + " cannot be reached");
+            } else if (drawable + first < totals.target) {
+                fault(t.questionLink, name + "the " + lw +
+                                          " questions that can be drawn are worth " +
+                                          num(drawable + first) + " points, below the " + lw +
+                                          " target of " + num(totals.target));
+            } else if (drawable < 1.5 * totals.target) {
+                note(t.questionLink, name + "the " + lw + " pool offers " + num(drawable) +
+                                         " points for a target of " + num(totals.target) +
+                                         ": little choice between tests");
             }
         }
-        if (hangs || options_.runs <= 0) {
-            return;
+        if (options_.runs > 0) {
+            simulate(a, index, count);
         }
-        simulate(a, index, count);
     }
 
     void simulate(TestAnalysis& a, int index, int count) {
-        SimulationResult result = simulatePreparations(
-            root_, a.area, a.test, options_.runs, [&](int done) {
+        SimulationResult result =
+            simulatePreparations(root_, a.area, a.test, options_.runs, [&](int done) {
                 if (options_.progress) {
                     options_.progress((index + static_cast<double>(done) / options_.runs) / count,
                                       a.area + " / " + a.test);
@@ -710,26 +675,14 @@ private:
     std::set<QuestionKey> listed_;
     std::set<QuestionKey> disabled_;
     std::vector<QuestionKey> disabledOrder_;
-    std::map<QuestionKey, QuestionFacts> facts_;
     std::set<std::string> usedFigures_;
 };
-
-std::string pad(std::string text, std::size_t width) {
-    if (text.size() > width) {
-        text = text.substr(0, width - 1) + "~";
-    }
-    return text + std::string(width - text.size(), ' ');
-}
-
-std::string num(double v) {
-    return oneDecimalText(v);
-}
 
 } // namespace
 
 int CheckReport::faults() const {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const Finding& f) { return f.fault; }));
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.fault; }));
 }
 
 CheckReport checkTree(const fs::path& root, const CheckOptions& options) {
@@ -769,9 +722,9 @@ std::string formatReport(const CheckReport& report) {
         }
         if (t.simulated) {
             out << pad(std::to_string(t.prepared) + "/" + std::to_string(t.runs), 12)
-                << pad(t.prepared ? std::to_string(t.minQuestions) + "-" +
-                                        std::to_string(t.maxQuestions)
-                                  : "-",
+                << pad(t.prepared
+                           ? std::to_string(t.minQuestions) + "-" + std::to_string(t.maxQuestions)
+                           : "-",
                        11);
         } else {
             out << pad("-", 12) << pad("-", 11);

@@ -21,10 +21,9 @@ struct Finding {
 
 /// One level of a test as preparation sees it.
 struct LevelAnalysis {
-    int total = 0;          // points of every index row at this level
-    double initialTarget = 0;
-    double target = 0;      // after the caps
-    int poolCount = 0;      // candidates (rows 0..500, not disabled)
+    int total = 0;             // points of every index row at this level
+    double target = 0;         // after the caps
+    int poolCount = 0;         // candidates (rows 0..500, not disabled)
     double drawablePoints = 0; // points of the pool entries that can be drawn
 };
 
@@ -34,7 +33,7 @@ struct TestAnalysis {
     int rows = 0;
     double pointsTarget = 0;
     std::array<LevelAnalysis, 3> levels{}; // High, Medium, Low
-    bool analysed = false; // the definition and index could be read
+    bool analysed = false;                 // the definition and index could be read
     bool simulated = false;
     int runs = 0;
     int prepared = 0;

@@ -61,8 +61,9 @@ void validate(const BankSource& source) {
             const std::string where = "test \"" + test.name + "\" of area \"" + area.name + "\"";
             requireField(test.name, where);
             requireName(test.name + "Set", where);
-            for (const auto* f : {&test.data.label, &test.data.highPercent, &test.data.mediumPercent,
-                                  &test.data.lowPercent, &test.data.lengthCode, &test.data.passMark}) {
+            for (const auto* f :
+                 {&test.data.label, &test.data.highPercent, &test.data.mediumPercent,
+                  &test.data.lowPercent, &test.data.lengthCode, &test.data.passMark}) {
                 requireField(*f, where);
             }
             for (const auto& row : test.links) {
@@ -92,8 +93,7 @@ void validate(const BankSource& source) {
                     requireField(name, where + " figure name");
                     if (!name.empty() && !source.figures.contains(name)) {
                         throw SourceError(where + ": figure \"" + name +
-                                          "\" is not among the figures (figures/" + name +
-                                          ".jpg)");
+                                          "\" is not among the figures (figures/" + name + ".jpg)");
                     }
                 }
             }
@@ -118,9 +118,9 @@ bool looksLikeTree(const fs::path& dir) {
 fs::path siblingName(const fs::path& target, const std::string& tag) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return target.parent_path() / ("." + target.filename().string() + "." + tag + "-" +
-                                   std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-                                   std::to_string(counter++));
+    return target.parent_path() /
+           ("." + target.filename().string() + "." + tag + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string(stamp) + "-" + std::to_string(counter++));
 }
 
 /// Builds into a temporary sibling and moves it into place only when done.
@@ -289,9 +289,9 @@ SourceQuestion dumpQuestion(const DataRoot& root, const std::string& bank, int n
         }
     }
     bool crLf = true;
-    for (const auto* t : {&q.content.text, &q.content.answerA, &q.content.answerB,
-                          &q.content.answerC, &q.content.answerD, &q.content.correct,
-                          &q.reference.area, &q.reference.comments}) {
+    for (const auto* t :
+         {&q.content.text, &q.content.answerA, &q.content.answerB, &q.content.answerC,
+          &q.content.answerD, &q.content.correct, &q.reference.area, &q.reference.comments}) {
         crLf = crLf && onlyCrLfBreaks(*t);
     }
     q.rawLineBreaks = !crLf;
