@@ -523,8 +523,8 @@ void writeLinks(YamlOut& y, int indent, const std::vector<LinkRow>& rows) {
         }
         const std::string range =
             j - i == 1 ? rows[i].number : rows[i].number + "-" + rows[j - 1].number;
-        y.line(indent, "- {bank: " + scalar(decoded(rows[i].bank), 0, true) +
-                           ", numbers: " + (j - i == 1 ? range : range) + "}");
+        y.line(indent,
+               "- {bank: " + scalar(decoded(rows[i].bank), 0, true) + ", numbers: " + range + "}");
         i = j;
     }
 }

@@ -131,7 +131,7 @@ private:
     void checkListEnds(const std::string& file, const std::vector<std::string>& entries,
                        const std::string& what) {
         const auto empty = std::find(entries.begin(), entries.end(), std::string());
-        if (empty != entries.end()) {
+        if (empty != entries.end() && empty + 1 != entries.end()) {
             fault(file, "an empty " + what + " entry (field " +
                             std::to_string(empty - entries.begin() + 1) +
                             ") ends the list: the entries after it are never shown");
@@ -172,17 +172,16 @@ private:
             ok = false;
         } else {
             static const std::array<const char*, 3> names = {"High", "Medium", "Low"};
-            for (int i = 0; i < 3; ++i) {
-                const auto& text = data[static_cast<std::size_t>(i + 1)];
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto& text = data[i + 1];
                 const auto value = parseNumber(text);
                 if (!value) {
-                    fault(t.testData, std::string(names[static_cast<std::size_t>(i)]) +
-                                          " percentage \"" + text +
+                    fault(t.testData, std::string(names[i]) + " percentage \"" + text +
                                           "\" is not a number: " + picked);
                     ok = false;
                 } else if (*value < 0 || *value > 100) {
-                    fault(t.testData, std::string(names[static_cast<std::size_t>(i)]) +
-                                          " percentage " + text + " lies outside 0 to 100");
+                    fault(t.testData,
+                          std::string(names[i]) + " percentage " + text + " lies outside 0 to 100");
                 }
                 t.percents.push_back(text);
             }
@@ -430,8 +429,8 @@ private:
                 }
                 fault(paths[5], "does not unscramble to exactly one of a, b, c, d (it holds \"" +
                                     shown + "\")");
-            } else if (texts[static_cast<std::size_t>((*correct)[0] - 'a' + 1)] &&
-                       texts[static_cast<std::size_t>((*correct)[0] - 'a' + 1)]->empty()) {
+            } else if (const auto& named = texts[1 + static_cast<std::size_t>((*correct)[0] - 'a')];
+                       named && named->empty()) {
                 fault(paths[5], "names answer " + *correct + ", which is empty");
             }
         }

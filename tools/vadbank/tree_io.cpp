@@ -35,7 +35,7 @@ std::string lower(std::string text) {
 /// Names become folder and file names in the tree.
 void requireName(std::string_view name, const std::string& what) {
     if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("\\/\0:*?\"<>|\r\n", 13)) != std::string_view::npos) {
+        name.find_first_of(std::string_view("\\/\0:*?\"<>|\r\n", 12)) != std::string_view::npos) {
         throw SourceError(what + ": \"" + std::string(name) +
                           "\" cannot be a file name in the tree (empty, or holds one of \\ / : * ? "
                           "\" < > | or a line break)");
@@ -124,7 +124,7 @@ fs::path siblingName(const fs::path& target, const std::string& tag) {
 }
 
 /// Builds into a temporary sibling and moves it into place only when done.
-void replaceAtomically(const fs::path& requested, bool replace,
+void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint,
                        const std::function<bool(const fs::path&)>& mayReplace,
                        const std::function<void(const fs::path&)>& fill) {
     const fs::path target = fs::absolute(requested).lexically_normal();
@@ -143,7 +143,9 @@ void replaceAtomically(const fs::path& requested, bool replace,
         }
         if (!fs::is_empty(clean, ec)) {
             if (!replace) {
-                throw SourceError(clean.string() + ": not empty (use --force to replace it)");
+                throw SourceError(clean.string() + (replaceHint
+                                                        ? ": not empty (use --force to replace it)"
+                                                        : ": not empty; choose a new folder"));
             }
             if (!mayReplace(clean)) {
                 throw SourceError(clean.string() +
@@ -381,13 +383,13 @@ void writeTree(const BankSource& source, const fs::path& root) {
 
 void buildTree(const BankSource& source, const fs::path& root, bool replace) {
     validate(source); // before anything is written
-    replaceAtomically(root, replace, looksLikeTree,
+    replaceAtomically(root, replace, true, looksLikeTree,
                       [&](const fs::path& temp) { writeTree(source, temp); });
 }
 
 void writeSourceAtomically(const BankSource& source, const fs::path& out) {
     replaceAtomically(
-        out, false, [](const fs::path&) { return false; },
+        out, false, false, [](const fs::path&) { return false; },
         [&](const fs::path& temp) { writeSourceDir(source, temp); });
 }
 
