@@ -701,12 +701,16 @@ std::string formatReport(const CheckReport& report) {
     if (!report.findings.empty()) {
         out << "\n";
     }
-    out << pad("Area / test", 50) << pad("Rows", 6) << pad("Points", 8)
+    std::size_t nameWidth = 14;
+    for (const auto& t : report.tests) {
+        nameWidth = std::max(nameWidth, t.area.size() + t.test.size() + 5);
+    }
+    out << pad("Area / test", nameWidth) << pad("Rows", 6) << pad("Points", 8)
         << pad("High tot/tgt/pool", 19) << pad("Medium tot/tgt/pool", 21)
         << pad("Low tot/tgt/pool", 18) << pad("Prepared", 12) << pad("Questions", 11)
-        << "Verdict\n";
+        << "Preparation\n";
     for (const auto& t : report.tests) {
-        out << pad(t.area + " / " + t.test, 50) << pad(std::to_string(t.rows), 6);
+        out << pad(t.area + " / " + t.test, nameWidth) << pad(std::to_string(t.rows), 6);
         if (!t.analysed) {
             out << "cannot be read\n";
             continue;
@@ -728,9 +732,10 @@ std::string formatReport(const CheckReport& report) {
         } else {
             out << pad("-", 12) << pad("-", 11);
         }
-        out << (t.sound ? "prepares" : "FAULTY") << "\n";
+        out << (!t.simulated ? "not tried" : t.sound ? "always" : "FAILS") << "\n";
     }
-    out << "\n"
+    out << "(tot: points of the listed questions; tgt: points to draw; pool: questions that "
+           "can be drawn)\n\n"
         << (report.sound() ? "The tree is sound." : std::to_string(report.faults()) + " fault(s).")
         << "\n";
     return out.str();
