@@ -734,8 +734,8 @@ std::string formatReport(const CheckReport& report) {
         }
         out << (!t.simulated ? "not tried" : t.sound ? "always" : "FAILS") << "\n";
     }
-    out << "(tot: points of the listed questions; tgt: points to draw; pool: questions that "
-           "can be drawn)\n\n"
+    out << "(tot: points of the listed questions; tgt: points to draw; pool: candidate "
+           "questions, not disabled)\n\n"
         << (report.sound() ? "The tree is sound." : std::to_string(report.faults()) + " fault(s).")
         << "\n";
     return out.str();
