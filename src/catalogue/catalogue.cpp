@@ -38,7 +38,13 @@ void ReadPrimaryAreas(Catalogue& catalogue, const DataRoot& root) {
 
 void ReadAreaTests(Catalogue& catalogue, const DataRoot& root, std::string_view area) {
     catalogue.tests.fill(std::string{});
-    readCatalogueFile(catalogue.tests, root, areaFilePath(area));
+    try {
+        readCatalogueFile(catalogue.tests, root, areaFilePath(area));
+    } catch (const DataError&) {
+        // A list cut off at its limit is no list.
+        catalogue.tests.fill(std::string{});
+        throw;
+    }
 }
 
 std::vector<std::string> shownEntries(const std::array<std::string, 201>& entries) {

@@ -1,0 +1,11 @@
+// The picture at the top of the selection window, drawn rather than stored.
+#pragma once
+
+#include <QPixmap>
+
+namespace atpl::ui {
+
+/// A 400 by 262 pixel view down a runway at dawn with an airliner climbing out.
+QPixmap selectionPicture();
+
+} // namespace atpl::ui

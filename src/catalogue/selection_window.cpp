@@ -1,0 +1,220 @@
+#include "catalogue/selection_window.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/selection_picture.h"
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/text_codec.h"
+#include "common/ui/events.h"
+#include "common/ui/layout.h"
+#include "preparation/preparation.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace atpl::ui {
+namespace {
+
+// Keeps the hourglass up while a pick runs, and takes it back however the pick ends.
+class BusyWhile {
+public:
+    explicit BusyWhile(BusyPointer& busy) : busy_(busy) { busy_.setBusy(true); }
+    ~BusyWhile() { busy_.setBusy(false); }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    BusyPointer& busy_;
+};
+
+QLabel* infoLine(QWidget* parent, const char* name, const QString& text, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+std::string primaryAreasUnreadable(std::string_view treeDescription) {
+    return "The list of primary areas, " + std::string(kPrimaryAreasPath) +
+           ", is missing, cannot be read or holds more than 201 entries.\n\n" +
+           std::string(treeDescription) + "\n\nThe program will now end.";
+}
+
+Form5::Form5(UiContext context) : QWidget(nullptr, Qt::Window), context_(context) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Form5"));
+    onClick(this, [this] { Form_Click(); });
+}
+
+void Form5::showBackdrop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+    context_.state.backdrop =
+        backdropForScreen(pixelsToTwips(pixels.width()), pixelsToTwips(pixels.height()));
+    move(0, 0);
+    resize(twipsToPixels(context_.state.backdrop.width),
+           twipsToPixels(context_.state.backdrop.height));
+    show();
+}
+
+void Form5::Form_Click() {
+    // A click on the backdrop must never hide the other windows.
+    lower();
+}
+
+Dialog::Dialog(UiContext context, Form5& backdrop)
+    : QWidget(nullptr, Qt::Dialog), context_(context), backdrop_(backdrop),
+      image1_(new QLabel(this)),
+      text1_(infoLine(this, "Text1", QStringLiteral("ATPL Theory Practice"),
+                      designedFont(QStringLiteral("Arial"), 14, true))),
+      text3_(infoLine(this, "Text3",
+                      QStringLiteral("Choose a primary area, then a test, and click OK."),
+                      designedFont(QStringLiteral("Arial"), 9))),
+      text2_(infoLine(this, "Text2", QString(), designedFont(QStringLiteral("Arial"), 7.5))),
+      combo1_(new QComboBox(this)), list1_(new QListWidget(this)),
+      okButton_(new QPushButton(QStringLiteral("OK"), this)),
+      cancelButton_(new QPushButton(QStringLiteral("End"), this)) {
+    setObjectName(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Test Selection"));
+    setClientSize(this, 5610, 8535);
+    setFixedSize(size());
+
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setPixmap(selectionPicture());
+    image1_->setScaledContents(true);
+    place(image1_, 360, 240, 4890, 3203);
+    place(text1_, 360, 3540, 4890, 435);
+    place(text3_, 360, 4020, 4890, 375);
+    place(text2_, 360, 4440, 4890, 375);
+
+    // A long path is shortened in the middle; the whole line is in the tool tip.
+    const QString tree = QString::fromStdString(context_.services.dataRoot.description());
+    text2_->setWordWrap(false);
+    text2_->setText(
+        QFontMetrics(text2_->font()).elidedText(tree, Qt::ElideMiddle, text2_->width() - 8));
+    text2_->setToolTip(tree);
+
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setPlaceholderText(QStringLiteral("Select a Category"));
+    combo1_->setCurrentIndex(-1);
+    // A drop-down's height follows its font.
+    combo1_->setGeometry(twipsToPixels(840), twipsToPixels(5040), twipsToPixels(3975),
+                         combo1_->sizeHint().height());
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(list1_, 840, 5520, 3975, 2190);
+    cancelButton_->setObjectName(QStringLiteral("CancelButton"));
+    place(cancelButton_, 840, 7920, 1095, 375);
+    okButton_->setObjectName(QStringLiteral("OKButton"));
+    okButton_->setDefault(true);
+    place(okButton_, 3000, 7920, 1815, 375);
+
+    connect(combo1_, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+}
+
+bool Dialog::load() {
+    Form_Load();
+    if (context_.services.programEnd.ending()) {
+        return false;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+QString Dialog::selectedTestName() const {
+    const auto selected = list1_->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+void Dialog::clearAreas() {
+    combo1_->clear();
+}
+
+void Dialog::Form_Load() {
+    backdrop_.showBackdrop();
+    try {
+        ReadPrimaryAreas(context_.state.catalogue, context_.services.dataRoot);
+    } catch (const std::exception&) {
+        context_.services.messages.show(
+            primaryAreasUnreadable(context_.services.dataRoot.description()));
+        context_.services.programEnd.endProgram();
+        return;
+    }
+    for (const auto& area : shownEntries(context_.state.catalogue.areas)) {
+        combo1_->addItem(fromWindows1252(area));
+    }
+}
+
+void Dialog::Combo1_Click() {
+    const std::string area = toWindows1252(combo1_->currentText());
+    if (area == kSelectPrimaryArea) {
+        return;
+    }
+    try {
+        ReadAreaTests(context_.state.catalogue, context_.services.dataRoot, area);
+    } catch (const std::exception&) {
+        context_.services.messages.show(kNoTestsForPhase);
+        return;
+    }
+    list1_->clear();
+    for (const auto& test : shownEntries(context_.state.catalogue.tests)) {
+        list1_->addItem(fromWindows1252(test));
+    }
+}
+
+void Dialog::List1_DblClick() {
+    pickTest();
+}
+
+void Dialog::OKButton_Click() {
+    backdrop_.showBackdrop();
+    if (selectedTestName().isEmpty()) {
+        context_.services.messages.show(kClickATest);
+        return;
+    }
+    pickTest();
+}
+
+void Dialog::CancelButton_Click() {
+    context_.services.programEnd.endProgram();
+}
+
+void Dialog::pickTest() {
+    Services& services = context_.services;
+    ProgramState& state = context_.state;
+    const std::string area = toWindows1252(combo1_->currentText());
+    const std::string test = toWindows1252(selectedTestName());
+    BusyWhile busy(services.busy);
+    try {
+        ReadTestDefinition(state.testDefinition, services.dataRoot, area, test);
+        state.preparedTest.area = area;
+        if (PrepareTest(state, services, test) == PrepareOutcome::Ended) {
+            return;
+        }
+        // The flow shows the exam window and closes this one; nothing here
+        // may touch the window afterwards.
+        context_.flow.openExam();
+    } catch (const std::exception&) {
+        services.messages.show(kTestSetNotPrepared);
+    }
+}
+
+} // namespace atpl::ui

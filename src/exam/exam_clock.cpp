@@ -1,0 +1,73 @@
+#include "common/numbers.h"
+#include "exam/exam_session.h"
+
+#include <cmath>
+
+namespace atpl {
+namespace {
+
+double allottedMinutes(const ExamSession& session) {
+    return 2.0 * session.totalPoints;
+}
+
+} // namespace
+
+std::string RemainingMinutesText(const ExamSession& session) {
+    return oneDecimalText(allottedMinutes(session) - session.elapsedMinutes);
+}
+
+ClockTick Timer1Tick(ExamSession& session) {
+    session.elapsedMinutes += kMinutesPerTick;
+    ClockTick tick;
+    const double allotted = allottedMinutes(session);
+    if (session.elapsedMinutes >= allotted) {
+        session.timeUp = 1;
+        tick.timeUp = true;
+        tick.minutesText = "0";
+        return tick;
+    }
+    tick.progress = static_cast<float>(session.elapsedMinutes * 100.0 /
+                                       static_cast<double>(session.totalPoints) / 2.0);
+    const double remaining = allotted - session.elapsedMinutes;
+    tick.minutesText = oneDecimalText(remaining);
+    session.timeUp = 0;
+    // The rounded display decides: 5.125 shows 5.1 and gives no warning yet.
+    const double remainingTenths = std::nearbyint(remaining * 10.0);
+    if (remainingTenths <= 50.0 && session.warningShown == 0) {
+        tick.showWarning = true;
+        session.warningShown = 1;
+    }
+    return tick;
+}
+
+FinishDecision DecideFinish(const ExamSession& session) {
+    if (session.started == 0) {
+        return {FinishStep::NotStarted, kClickStartFirst};
+    }
+    for (std::int16_t state : session.tagState) {
+        if (state == kTagged) {
+            return {FinishStep::TagsLeft, kTaggedQuestionsLeft};
+        }
+    }
+    if (session.timeUp == 1) {
+        return {FinishStep::MarkNow, {}};
+    }
+    return {FinishStep::AskToConfirm,
+            "You Still have " + RemainingMinutesText(session) +
+                " minutes of your alotted time to go. To continue with the test, click 'Revert to "
+                "Test', to proceed to the result, click 'Get Result'. "};
+}
+
+std::vector<BoxPaint> CancelAllTags(ExamSession& session) {
+    std::vector<BoxPaint> paints;
+    for (int i = 0; i < kMaxPositions; ++i) {
+        auto& state = session.tagState[static_cast<std::size_t>(i)];
+        if (state == kTagged) {
+            paints.push_back(BoxPaint{i, std::nullopt, TagLook(i, false)});
+            state = kUntagged;
+        }
+    }
+    return paints;
+}
+
+} // namespace atpl

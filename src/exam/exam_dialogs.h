@@ -1,0 +1,57 @@
+// The small windows of the exam: the finish confirmations Dialog1 and
+// Dialog2 and the five-minute warning Dialog4. All are modeless and owned by
+// the exam window, which connects their buttons.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace atpl::ui {
+
+/// Dialog1 ("Get Result") and Dialog2 ("Cancel all Tags"): "Are you sure?",
+/// a message, and two buttons.
+class ConfirmDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Design {
+        const char* name;
+        int clientWidth;
+        int clientHeight;
+        int left; // of the heading and the message
+        int cancelWidth;
+        int okLeft;
+        int okWidth;
+        const char* okCaption;
+    };
+
+    explicit ConfirmDialog(const Design& design);
+
+    void setMessage(const QString& text);
+    [[nodiscard]] QString message() const;
+    [[nodiscard]] QPushButton* okButton() const { return okButton_; }
+    [[nodiscard]] QPushButton* cancelButton() const { return cancelButton_; }
+
+private:
+    QPlainTextEdit* text1_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+};
+
+ConfirmDialog::Design dialog1Design();
+ConfirmDialog::Design dialog2Design();
+
+/// Dialog4: "You have 5 minutes of your allotted time left!" with OK.
+class WarningDialog : public QDialog {
+    Q_OBJECT
+public:
+    WarningDialog();
+    [[nodiscard]] QPushButton* okButton() const { return command1_; }
+
+private:
+    QPushButton* command1_;
+};
+
+} // namespace atpl::ui

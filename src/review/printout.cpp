@@ -1,0 +1,174 @@
+#include "review/printout.h"
+
+#include <array>
+
+namespace atpl {
+namespace {
+
+using Kind = PrintOperation::Kind;
+
+constexpr int kRowsPerPage = 45;
+constexpr int kFirstRowY = 2900;
+constexpr int kRowHeight = 250;
+
+class Layout {
+public:
+    void set(Kind kind, int value) { operations_.push_back({kind, value, {}, 0, 0, 0}); }
+    void at(int x, int y) {
+        set(Kind::CurrentX, x);
+        set(Kind::CurrentY, y);
+    }
+    void print(std::string text) {
+        operations_.push_back({Kind::Print, 0, std::move(text), 0, 0, 0});
+    }
+    void line(int x1, int y1, int x2, int y2) {
+        operations_.push_back({Kind::Line, x1, {}, y1, x2, y2});
+    }
+
+    void title(int x, std::string text) {
+        at(x, 1000);
+        set(Kind::FontBold, 1);
+        set(Kind::FontSize, 20);
+        print(std::move(text));
+    }
+
+    void headings() {
+        static constexpr std::array<std::pair<int, const char*>, 5> kHeadings{
+            {{700, "No."},
+             {1200, "Description"},
+             {6500, "Topic"},
+             {9200, "Reason"},
+             {10000, "Q\\Bank"}}};
+        at(kHeadings[0].first, 2500);
+        set(Kind::FontSize, 10);
+        set(Kind::FontBold, 1);
+        print(kHeadings[0].second);
+        for (std::size_t i = 1; i < kHeadings.size(); ++i) {
+            at(kHeadings[i].first, 2500);
+            print(kHeadings[i].second);
+        }
+        set(Kind::DrawWidth, 5);
+        line(700, 2800, 10500, 2800);
+        set(Kind::FontBold, 0);
+    }
+
+    void row(const ProgramState& state, std::size_t position, int slot) {
+        const int y = kFirstRowY + kRowHeight * slot;
+        const std::string& outcome = state.result.outcome[position];
+        at(700, y);
+        print(number(static_cast<int>(position) + 1));
+        at(1200, y);
+        print(state.result.areaOfKnowledge[position]);
+        at(6500, y);
+        print(state.preparedTest.bank[position]);
+        at(9200, y);
+        print(outcome);
+        at(10300, y);
+        print(number(state.preparedTest.questionNumber[position]));
+    }
+
+    std::vector<PrintOperation> take() { return std::move(operations_); }
+
+private:
+    // A number is printed with a blank in its sign position.
+    static std::string number(int value) {
+        return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    }
+
+    std::vector<PrintOperation> operations_;
+};
+
+} // namespace
+
+std::vector<PrintOperation> PrintResultStatistics(const ProgramState& state,
+                                                  std::string_view testName,
+                                                  std::string_view percentage,
+                                                  std::string_view verdict) {
+    const TestResult& result = state.result;
+    const PreparedTest& test = state.preparedTest;
+    Layout page;
+    page.title(3500, "Result Statistics");
+    page.at(700, 2000);
+    page.set(Kind::FontBold, 0);
+    page.set(Kind::FontSize, 12);
+    std::string summary(testName);
+    summary.append("  Test Percentage =  ").append(percentage).append(" %    ").append(verdict);
+    page.print(std::move(summary));
+    page.headings();
+
+    int listed = 0;
+    int slot = 0;
+    for (std::size_t p = 0; p < kRowsPerPage; ++p) {
+        if (result.outcome[p] == "Correct") {
+            continue;
+        }
+        ++listed;
+        page.set(Kind::FontBold, 0);
+        if (!test.bank[p].empty()) {
+            page.row(state, p, slot);
+        }
+        ++slot;
+    }
+
+    if (!test.bank[kRowsPerPage].empty()) {
+        bool secondPage = false;
+        for (std::size_t p = kRowsPerPage; p < 2 * kRowsPerPage; ++p) {
+            if (result.outcome[p] == "Correct") {
+                continue;
+            }
+            const bool question = !test.bank[p].empty();
+            // Positions past the end of the test print nothing, so they never
+            // begin a page of headings alone.
+            if (listed == kRowsPerPage && !secondPage && question) {
+                secondPage = true;
+                page.set(Kind::NewPage, 0);
+                page.title(4000, "Result Statistics Page 2");
+                page.headings();
+                slot = 0;
+            }
+            if (question) {
+                ++listed;
+                page.row(state, p, slot);
+            }
+            ++slot;
+        }
+    }
+
+    page.set(Kind::EndDoc, 0);
+    return page.take();
+}
+
+std::vector<PrintedText> printedTexts(const std::vector<PrintOperation>& operations) {
+    std::vector<PrintedText> texts;
+    PrintedText pen;
+    for (const PrintOperation& operation : operations) {
+        switch (operation.kind) {
+        case Kind::CurrentX:
+            pen.x = operation.value;
+            break;
+        case Kind::CurrentY:
+            pen.y = operation.value;
+            break;
+        case Kind::FontSize:
+            pen.size = operation.value;
+            break;
+        case Kind::FontBold:
+            pen.bold = operation.value != 0;
+            break;
+        case Kind::Print:
+            pen.text = operation.text;
+            texts.push_back(pen);
+            break;
+        case Kind::NewPage:
+            ++pen.page;
+            break;
+        case Kind::DrawWidth:
+        case Kind::Line:
+        case Kind::EndDoc:
+            break;
+        }
+    }
+    return texts;
+}
+
+} // namespace atpl

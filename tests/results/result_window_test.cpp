@@ -1,0 +1,305 @@
+#include "common/ui/layout.h"
+#include "content/figure_window.h"
+#include "results/result_window.h"
+#include "review/printout.h"
+#include "review/references_window.h"
+#include "support/jpeg.h"
+#include "support/marked_test.h"
+#include "support/recording_flow.h"
+#include "support/temp_tree.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace atpl {
+namespace {
+
+class FakePrinter final : public ResultPrinter {
+public:
+    bool print(const std::vector<PrintOperation>& operations) override {
+        printed.push_back(operations);
+        return works;
+    }
+    bool works = true;
+    std::vector<std::vector<PrintOperation>> printed;
+};
+
+template <typename Control> Control* child(const QWidget* window, const QString& name) {
+    auto* control = window->findChild<Control*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+QString text(const QWidget* window, const QString& name) {
+    return child<QLineEdit>(window, name)->text();
+}
+
+QString box(const QWidget* window, const char* name, int index) {
+    return text(window, ui::arrayName(QString::fromLatin1(name), index));
+}
+
+QPushButton* button(const QWidget* window, const char* name) {
+    return child<QPushButton>(window, QString::fromLatin1(name));
+}
+
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+}
+
+// A real double-click: a click, then the double-click and its release.
+void doubleClick(QWidget* widget) {
+    click(widget);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(4, 4));
+}
+
+void clickRow(const QWidget* form2, int row) {
+    click(child<QLineEdit>(form2, ui::arrayName(QStringLiteral("Text1"), row)));
+}
+
+struct ResultWindow {
+    explicit ResultWindow(int questions, const std::string& pattern = {}) {
+        test::answeredTest(fx.state, questions, pattern);
+        fx.flow.testName = QStringLiteral("PPL Met");
+    }
+    test::TempTree tree;
+    test::WindowFixture fx{tree.root()};
+    FakePrinter printer;
+    ui::Form2 form2{fx.context, printer};
+};
+
+TEST(ResultWindow, DesignSummaryAndPaging) {
+    ResultWindow w(55, "WN");
+    w.tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q28\\Area.txt", "Fog\r\n");
+    ui::Form2& form = w.form2;
+    form.markExam();
+    EXPECT_EQ(form.objectName(), "Form2");
+    EXPECT_EQ(form.windowTitle(), "Form2");
+    EXPECT_TRUE(form.isVisible());
+    // A work area exactly 12000 twips wide gets a maximised window.
+    const int workArea = ui::pixelsToTwips(form.screen()->availableGeometry().width());
+    EXPECT_EQ(w.fx.state.exam.screenWidth, workArea);
+    EXPECT_EQ(form.isMaximized(), workArea == 12000);
+    if (workArea != 12000) {
+        EXPECT_EQ(form.size(), QSize(ui::twipsToPixels(12000), ui::twipsToPixels(9000)));
+    }
+    EXPECT_EQ(child<QLabel>(&form, "Label10")->text(), "Marks out of a posible");
+    EXPECT_EQ(child<QLabel>(&form, "Label1")->font().pointSizeF(), 14.25);
+    EXPECT_EQ(ui::foreColor(child<QLabel>(&form, "Label16")), QColor(0, 0, 255));
+    EXPECT_EQ(button(&form, "Command1")->text(), "Print ");
+    EXPECT_EQ(child<QLabel>(&form, "Label9")->text(), "106");
+    EXPECT_EQ(child<QLabel>(&form, "Label11")->text(), "110");
+    EXPECT_EQ(child<QLabel>(&form, "Label12")->text(), "96");
+    EXPECT_EQ(child<QLabel>(&form, "Label13")->text(), "Passed");
+
+    struct Step {
+        const char* press; // nullptr: as marked
+        const char* firstNumber;
+        const char* firstResult;
+        const char* secondNumber;
+        const char* firstArea;
+        bool next;
+    };
+    const Step steps[] = {
+        {nullptr, "    1", "Wrong", "    2", "", true},
+        {"Command3", "28", "Correct", "29", "Fog", true},
+        {"Command3", "55", "Correct", "", "", false},
+        {"Command4", "1", "Wrong", "2", "", true},
+        {"Command3", "28", "Correct", "29", "Fog", true}, // page 1 again, not page 2
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.press != nullptr ? s.press : "marked");
+        if (s.press != nullptr) {
+            click(button(&form, s.press));
+        }
+        EXPECT_EQ(box(&form, "Text2", 0), s.firstNumber);
+        EXPECT_EQ(box(&form, "Text3", 27), s.firstResult);
+        EXPECT_EQ(box(&form, "Text2", 1), s.secondNumber);
+        EXPECT_EQ(box(&form, "Text1", 0), s.firstArea);
+        EXPECT_EQ(box(&form, "Text3", 0), "Met");
+        EXPECT_EQ(button(&form, "Command3")->isVisible(), s.next);
+        EXPECT_EQ(button(&form, "Command4")->isVisible(), !s.next);
+        EXPECT_TRUE(button(&form, "Command1")->isVisible());
+        EXPECT_TRUE(button(&form, "Command2")->isVisible());
+    }
+
+    QTest::keyClick(&form, Qt::Key_A);
+    EXPECT_EQ(w.fx.fakes.messages.shown,
+              std::vector<std::string>{"The keyboard is currently disabled."});
+}
+
+void writeQuestion(const test::TempTree& tree, int n, const std::string& comments,
+                   std::array<std::string, 11> figures) {
+    bank::Question question;
+    question.text = "Question " + std::to_string(n);
+    question.correct = "a";
+    tree.writer().writeQuestion("Met", n, question);
+    bank::Reference reference;
+    reference.comments = comments;
+    reference.figures = figures;
+    reference.answerFigures[0] = "A" + std::to_string(n);
+    tree.writer().writeReference("Met", n, reference);
+}
+
+TEST(ResultWindow, ReviewInTheReferencesWindow) {
+    ResultWindow w(4, "WNC");
+    writeQuestion(w.tree, 1, "Cold front, squall line", {"F101", "F102"});
+    // Question 4 has its reference folder but no bank files.
+    w.tree.writer().writeReference("Met", 4, bank::Reference{});
+    writeQuestion(w.tree, 3, "Warm front", {"F301"});
+    writeQuestion(w.tree, 2, "unused", {});
+    std::filesystem::remove(w.tree.root() / "Refs" / "MetRef" / "Q2" / "Comments.txt");
+    w.fx.state.exam.shownCorrectLetter[0] = "c"; // stored a shown under c
+    ui::Form2& form = w.form2;
+    form.markExam();
+
+    clickRow(&form, 1);
+    EXPECT_EQ(w.fx.fakes.messages.shown, std::vector<std::string>{kNoReference});
+    EXPECT_EQ(form.references(), nullptr);
+
+    clickRow(&form, 0);
+    ui::Form3* form3 = form.references();
+    ASSERT_NE(form3, nullptr);
+    EXPECT_TRUE(form3->isVisible());
+    EXPECT_EQ(form3->windowTitle(), "References");
+    EXPECT_EQ(form3->size(), QSize(ui::twipsToPixels(15405), ui::twipsToPixels(9060)));
+    const auto richText = [form3](int n) {
+        return child<QPlainTextEdit>(form3, QStringLiteral("RichTextBox%1").arg(n))->toPlainText();
+    };
+    EXPECT_EQ(richText(2), "Cold front, squall line");
+    EXPECT_EQ(richText(3), "Question 1");
+    EXPECT_EQ(richText(4), "Answer c");
+    EXPECT_EQ(richText(6), "Answer a");
+    EXPECT_EQ(text(form3, "Text1"), "Your answer was: (b)");
+    EXPECT_EQ(text(form3, "Text2"), "The correct answer is: (c)");
+    auto* combo1 = child<QComboBox>(form3, "Combo1");
+    auto* combo2 = child<QComboBox>(form3, "Combo2");
+    EXPECT_EQ(combo1->count(), 2);
+    EXPECT_EQ(combo1->currentText(), "Question Graphics");
+    EXPECT_EQ(combo2->itemText(0), "Fig.1");
+    EXPECT_EQ(combo2->currentText(), "Answer Graphics");
+
+    emit combo1->activated(1);
+    emit combo2->activated(0);
+    EXPECT_EQ(w.fx.flow.figureToFrontCalls, 2);
+    EXPECT_EQ(w.fx.flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 1}, {0, 0}}));
+
+    // A second review while the window is open lists the new question's figures.
+    clickRow(&form, 2);
+    EXPECT_EQ(form.references(), form3);
+    EXPECT_EQ(text(form3, "Text1"), "Your answer was: (a)");
+    EXPECT_EQ(richText(2), "Warm front");
+    EXPECT_EQ(combo1->count(), 1);
+    EXPECT_EQ(w.fx.state.figures.questionFigures[0], "F301");
+    EXPECT_EQ(w.fx.state.figures.answerFigures[0], "A3");
+
+    // A review that fails part-way leaves the open window as it was.
+    clickRow(&form, 3);
+    EXPECT_EQ(w.fx.fakes.messages.shown, (std::vector<std::string>{kNoReference, kNoReference}));
+    EXPECT_EQ(richText(2), "Warm front");
+    EXPECT_EQ(combo1->count(), 1);
+
+    QTest::keyClick(child<QPlainTextEdit>(form3, "RichTextBox3"), Qt::Key_B);
+    EXPECT_EQ(w.fx.fakes.messages.shown.back(), "The keyboard is currently disabled.");
+    w.fx.fakes.messages.shown.pop_back();
+
+    QPointer<ui::Form3> closed(form3);
+    click(button(form3, "Command1"));
+    EXPECT_FALSE(closed->isVisible());
+    EXPECT_EQ(form.references(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+
+    // The next review builds the window again and reads its lists again.
+    w.tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q3\\FigArray.txt", "F1,F2,F3,,,,,,,,\r\n");
+    doubleClick(child<QLineEdit>(&form, ui::arrayName(QStringLiteral("Text1"), 2)));
+    ASSERT_NE(form.references(), nullptr);
+    EXPECT_TRUE(form.references()->isVisible());
+    EXPECT_EQ(child<QComboBox>(form.references(), "Combo1")->count(), 3);
+    EXPECT_EQ(w.fx.fakes.messages.shown.size(), 2u);
+}
+
+// Figures shown as the program shows them, for the empty-entry case.
+class FigureFlow final : public test::RecordingFlow {
+public:
+    explicit FigureFlow(test::WindowFixture& fx) : display(fx.context) {}
+    void showFigure(std::int16_t listKind, int index) override {
+        RecordingFlow::showFigure(listKind, index);
+        display.showFigure(listKind, index);
+    }
+    ui::FigureDisplay display;
+};
+
+TEST(ResultWindow, AnEmptyFigureEntryShowsNothing) {
+    test::TempTree tree;
+    test::WindowFixture fx(tree.root());
+    test::answeredTest(fx.state, 1);
+    writeQuestion(tree, 1, "Comments", {"", "F7"});
+    tree.writer().writeFigure("F7", test::makeJpeg(40, 30));
+    FigureFlow flow(fx);
+    FakePrinter printer;
+    ui::Form2 form(ui::UiContext{fx.state, fx.fakes.services, flow}, printer);
+    form.markExam();
+    clickRow(&form, 0);
+    auto* combo1 = child<QComboBox>(form.references(), "Combo1");
+    ASSERT_EQ(combo1->count(), 1);
+    EXPECT_EQ(combo1->itemText(0), "Fig.2");
+
+    emit combo1->activated(0);
+    EXPECT_EQ(flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 0}}));
+    EXPECT_TRUE(flow.display.window() == nullptr || !flow.display.window()->isVisible());
+    EXPECT_TRUE(fx.fakes.messages.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / ".jpg"));
+}
+
+TEST(ResultWindow, MarkingAgainFromALaterPageShowsPageZero) {
+    ResultWindow w(30, "W");
+    writeQuestion(w.tree, 1, "Comments", {});
+    w.form2.markExam();
+    click(button(&w.form2, "Command3"));
+    w.form2.markExam(); // a further Finish
+    EXPECT_EQ(w.fx.state.result.page, 0);
+    EXPECT_EQ(box(&w.form2, "Text2", 0), "1");
+    EXPECT_EQ(box(&w.form2, "Text3", 27), "Wrong");
+    clickRow(&w.form2, 0);
+    ASSERT_NE(w.form2.references(), nullptr);
+    EXPECT_EQ(text(w.form2.references(), "Text1"), "Your answer was: (b)");
+}
+
+TEST(ResultWindow, EndClearsTheTestAndAsksForANewOne) {
+    ResultWindow w(30, "W");
+    w.fx.state.figures.questionFigures[0] = "F101";
+    w.form2.markExam();
+    click(button(&w.form2, "Command3"));
+    click(button(&w.form2, "Command2"));
+    EXPECT_EQ(w.fx.flow.newTestCalls, 1);
+    EXPECT_EQ(w.fx.state.result.page, 0);
+    EXPECT_EQ(w.fx.state.result.outcome[0], "");
+    EXPECT_EQ(w.fx.state.preparedTest.bank[0], "");
+    EXPECT_EQ(w.fx.state.exam.totalPoints, 0);
+    EXPECT_EQ(w.fx.state.figures.questionFigures[0], "F101");
+}
+
+TEST(ResultWindow, PrintsThroughThePrinterOrSaysWhy) {
+    ResultWindow w(30, test::allCorrectBut(30, {{3, 'W'}}));
+    w.form2.markExam();
+    click(button(&w.form2, "Command1"));
+    ASSERT_EQ(w.printer.printed.size(), 1u);
+    EXPECT_EQ(w.printer.printed[0], PrintResultStatistics(w.fx.state, "PPL Met", "96", "Passed"));
+    EXPECT_TRUE(w.fx.fakes.messages.shown.empty());
+
+    w.printer.works = false;
+    click(button(&w.form2, "Command1"));
+    EXPECT_EQ(w.fx.fakes.messages.shown, std::vector<std::string>{kPrinterSetUp});
+    EXPECT_TRUE(button(&w.form2, "Command2")->isVisible());
+}
+
+} // namespace
+} // namespace atpl
