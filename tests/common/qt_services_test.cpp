@@ -21,15 +21,20 @@ struct SeenWhileOpen {
 SeenWhileOpen showWhileBusy(ui::QtMessages& messages, ui::QtBusyPointer& busy) {
     SeenWhileOpen seen;
     busy.setBusy(true);
-    QTimer::singleShot(0, [&seen] {
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
         const QCursor* cursor = QApplication::overrideCursor();
         seen.pointer = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             seen.title = box->windowTitle();
             seen.text = box->text();
             box->accept();
+        } else {
+            closer.start(10); // the box is not up yet
         }
     });
+    closer.start(0);
     messages.show("There is a shortage of low Level Questions in this set.");
     return seen;
 }
