@@ -6,6 +6,7 @@
 #include "support/temp_tree.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,15 @@ using test::WindowFixture;
 
 QColor colour(std::uint32_t value) {
     return ui::vbColor(value);
+}
+
+// Runs the event loop until condition holds, for two seconds at most.
+bool eventually(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+    return condition();
 }
 
 class ExamWindow : public ::testing::Test {
@@ -448,6 +458,18 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     click(label(21)); // question 2 has no figure list
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->currentText(), "");
+}
+
+TEST_F(ExamWindow, BothTimersRunOnTheEventLoop) {
+    ui::Form1& f = open(1);
+    // The Start button flashes by itself before Start.
+    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
+    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
+
+    click(label(16));
+    f.timer1()->setInterval(5); // the clock's ticks arrive without anyone calling them
+    EXPECT_TRUE(eventually([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
+    EXPECT_NE(label(5)->text(), "4");
 }
 
 TEST_F(ExamWindow, KeysAreRefusedAndCancelEndsTheProgram) {
