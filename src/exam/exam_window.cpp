@@ -443,7 +443,7 @@ void Form1::paintBox(const BoxPaint& paint) {
 void Form1::render(const QuestionDisplay& display) {
     if (display.recolour) {
         for (int i = 0; i < 4; ++i) {
-            QPlainTextEdit* box = richTextBoxes_[static_cast<std::size_t>(i + 2)];
+            QPlainTextEdit* box = richTextBoxes_[static_cast<std::size_t>(i) + 2];
             const bool chosen = i == display.chosen;
             setForeColor(box, chosen ? kChosenAnswerText : kAnswerText);
             setBackColor(box, chosen ? kChosenAnswerBack : kAnswerBack);
