@@ -1,6 +1,5 @@
 #include "app/app_controller.h"
 
-
 namespace atpl::ui {
 namespace {
 
