@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -183,10 +185,19 @@ QImage isaProfile() {
     p.setPen(QPen(QColor(200, 30, 30), 3));
     p.drawLine(QPointF(x(15), y(0)), QPointF(x(-56.5), y(tropopause)));
     p.drawLine(QPointF(x(-56.5), y(tropopause)), QPointF(x(-56.5), y(50000)));
+    // The letters sit beside dots on the profile, clear of the grid lines, so
+    // that a letter is never read as a temperature of its own.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    const QPointF pointA(x(-56.5), y(tropopause));
+    const QPointF pointB(x(15), y(0));
+    p.drawEllipse(pointA, 5, 5);
+    p.drawEllipse(pointB, 5, 5);
+    p.setBrush(Qt::NoBrush);
     p.setPen(kInk);
-    p.setFont(font(13, true));
-    p.drawText(QPointF(x(-50), y(tropopause) - 6), QStringLiteral("A"));
-    p.drawText(QPointF(x(15) + 6, y(0) - 6), QStringLiteral("B"));
+    p.setFont(font(15, true));
+    p.drawText(pointA + QPointF(8, -8), QStringLiteral("A"));
+    p.drawText(pointB + QPointF(8, -6), QStringLiteral("B"));
     p.setFont(font(15, true));
     p.drawText(QRectF(0, 0, 560, 26), Qt::AlignCenter, QStringLiteral("Standard atmosphere"));
     return img;
@@ -213,8 +224,10 @@ QImage surfaceChart() {
     p.drawText(QRectF(high.x() - 20, high.y() - 20, 40, 40), Qt::AlignCenter, QStringLiteral("H"));
     p.setFont(font(12));
     p.setPen(kInk);
-    p.drawText(QPointF(low.x() - 10, low.y() - 28 * 4 - 4), QStringLiteral("996"));
-    p.drawText(QPointF(high.x() - 12, high.y() - 36 * 4 - 4), QStringLiteral("1028"));
+    // Each centre's value stands on its innermost isobar; the rings step by
+    // 4 hPa outwards (996 to 1008 around the low, 1024 to 1012 around the high).
+    p.drawText(QPointF(low.x() - 10, low.y() - 28 - 4), QStringLiteral("996"));
+    p.drawText(QPointF(high.x() - 13, high.y() - 36 - 4), QStringLiteral("1024"));
     // Point P directly south of the low.
     const QPointF P(low.x(), low.y() + 84);
     p.setBrush(kInk);
@@ -279,12 +292,13 @@ QImage densityAltitudeChart() {
     p.setClipping(false);
     p.setFont(font(11, true));
     p.setPen(QColor(30, 80, 180));
+    // Every line is labelled near its left end: at -5 degC, or where it
+    // enters the chart when it starts below the bottom edge.
     for (int pa = 0; pa <= 8000; pa += 2000) {
-        const double t = -5;
-        const double da = pa + 120.0 * (t - (15.0 - 2.0 * pa / 1000.0));
-        if (da > 200) {
-            p.drawText(QPointF(x(t) + 4, y(da) - 6), QStringLiteral("PA %1").arg(pa));
-        }
+        const double isa = 15.0 - 2.0 * pa / 1000.0;
+        const double t = std::max(-5.0, isa + (600.0 - pa) / 120.0);
+        const double da = pa + 120.0 * (t - isa);
+        p.drawText(QPointF(x(t) + 4, y(da) - 6), QStringLiteral("PA %1").arg(pa));
     }
     p.setPen(kInk);
     p.setFont(font(15, true));
@@ -307,7 +321,9 @@ QImage windTriangle() {
         const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
         const QPointF n(-d.y(), d.x());
         for (int i = 0; i < heads; ++i) {
-            const QPointF mid = from + (to - from) * (0.5 + 0.05 * i);
+            // Heads a fixed 12 px apart, so that the three of a short wind
+            // vector stay countable.
+            const QPointF mid = from + (to - from) * 0.5 + d * (12.0 * (i - (heads - 1) / 2.0));
             p.drawLine(mid, mid - d * 14 + n * 7);
             p.drawLine(mid, mid - d * 14 - n * 7);
         }
@@ -317,7 +333,7 @@ QImage windTriangle() {
     arrow(a, c, QColor(180, 40, 40), 2);
     p.setFont(font(15, true));
     p.setPen(kInk);
-    p.drawText(QPointF(170, 190), QStringLiteral("1"));
+    p.drawText(QPointF(215, 205), QStringLiteral("1"));
     p.drawText(QPointF(455, 120), QStringLiteral("2"));
     p.drawText(QPointF(300, 300), QStringLiteral("3"));
     p.setFont(font(13));
