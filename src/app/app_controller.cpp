@@ -1,8 +1,28 @@
 #include "app/app_controller.h"
 
+#include <QEvent>
 
 namespace atpl::ui {
 namespace {
+
+// Closing the selection or exam window from its title bar ends the program,
+// as its "End" and "Cancel" buttons do; otherwise only the backdrop would be
+// left on the screen.
+class EndOnClose : public QObject {
+public:
+    EndOnClose(QWidget* window, ProgramEnd& programEnd) : QObject(window), end_(programEnd) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Close && !end_.ending()) {
+            end_.endProgram();
+        }
+        return false;
+    }
+
+private:
+    ProgramEnd& end_;
+};
 
 template <typename Window> void discard(QPointer<Window>& window) {
     if (window) {
@@ -31,6 +51,7 @@ void AppController::start() {
 
 void AppController::openSelection() {
     dialog_ = new Dialog(context_, *form5_);
+    new EndOnClose(dialog_, context_.services.programEnd);
     // When the list of areas cannot be read the dialog has said so and the
     // program is ending; the event loop closes it.
     dialog_->load();
@@ -46,6 +67,7 @@ void AppController::openExam() {
     // while it loads, so the selection window closes only afterwards.
     auto* exam = new Form1(context_);
     form1_ = exam;
+    new EndOnClose(exam, context_.services.programEnd);
     exam->show();
     exam->repaint();
     discard(dialog_);

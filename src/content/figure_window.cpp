@@ -50,16 +50,8 @@ Form4* FigureDisplay::ensureWindow() {
 void FigureDisplay::showFigure(std::int16_t listKind, int index) {
     const auto bytes =
         LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
-    const bool emptyEntry = [&] {
-        if (index < 0 || index > 500) {
-            return true;
-        }
-        const auto& names = listKind == 1 ? context_.state.figures.questionFigures
-                                          : context_.state.figures.answerFigures;
-        return names[static_cast<std::size_t>(index)].empty();
-    }();
-    if (emptyEntry) {
-        return;
+    if (FigureName(context_.state.figures, listKind, index).empty()) {
+        return; // an empty entry of the list shows nothing
     }
     Form4* window = ensureWindow();
     if (!bytes || !window->loadPicture(*bytes)) {

@@ -46,15 +46,19 @@ bool RestoreFigureHeader(std::string& bytes) {
     return true;
 }
 
+std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index) {
+    const auto& names = listKind == 1 ? viewer.questionFigures : viewer.answerFigures;
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
+        return {};
+    }
+    return names[static_cast<std::size_t>(index)];
+}
+
 std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
                                       std::int16_t listKind, int index) {
     viewer.selectedIndex = std::to_string(index);
     viewer.listKind = listKind;
-    if (index < 0 || index > 500) {
-        return std::nullopt;
-    }
-    const auto& names = listKind == 1 ? viewer.questionFigures : viewer.answerFigures;
-    const std::string& name = names[static_cast<std::size_t>(index)];
+    const std::string name = FigureName(viewer, listKind, index);
     if (name.empty()) {
         return std::nullopt;
     }

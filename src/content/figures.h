@@ -38,6 +38,11 @@ FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
 /// False when the bytes are too short to hold them.
 bool RestoreFigureHeader(std::string& bytes);
 
+/// The figure name at index of the list of kind listKind (1 = question
+/// figures, otherwise answer figures); empty for an empty entry or an index
+/// outside the list.
+std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index);
+
 /// The restored bytes of the figure at index of the list of kind listKind
 /// (1 = question figures, 0 = answer figures), recording the choice in
 /// FigureViewer. Nothing when the entry is empty or the file is missing.

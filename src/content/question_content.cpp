@@ -3,6 +3,15 @@
 #include "common/data_root.h"
 
 namespace atpl {
+namespace {
+
+// The six texts of position p in the order of their files.
+std::array<std::string*, 6> itemsOf(QuestionContent& content, std::size_t p) {
+    return {&content.questionText[p], &content.answerA[p], &content.answerB[p],
+            &content.answerC[p],      &content.answerD[p], &content.correctLetter[p]};
+}
+
+} // namespace
 
 void UnscrambleText(std::string& text, std::string_view key) {
     const std::size_t k = key.size();
@@ -28,26 +37,20 @@ void LoadQuestionContent(ProgramState& state, const DataRoot& root) {
     QuestionContent& content = state.content;
     // Texts left by an earlier pick that failed part-way must not extend this test.
     content = QuestionContent{};
-    std::array<std::string*, 6> fields{};
-    for (std::size_t p = 0; p < test.level.size(); ++p) {
-        if (test.level[p].empty()) {
-            break;
-        }
+    std::size_t positions = 0;
+    for (; positions < test.level.size() && !test.level[positions].empty(); ++positions) {
+        const std::size_t p = positions;
         content.workPaths = questionFilePaths(test.bank[p], test.questionNumber[p]);
-        fields = {&content.questionText[p], &content.answerA[p], &content.answerB[p],
-                  &content.answerC[p],      &content.answerD[p], &content.correctLetter[p]};
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            *fields[f] = root.readFile(content.workPaths[f]);
+        const auto items = itemsOf(content, p);
+        for (std::size_t f = 0; f < items.size(); ++f) {
+            *items[f] = root.readFile(content.workPaths[f]);
         }
     }
-    for (std::size_t p = 0; p < content.questionText.size(); ++p) {
-        if (content.questionText[p].empty()) {
-            break;
-        }
-        for (std::string* field :
-             {&content.questionText[p], &content.answerA[p], &content.answerB[p],
-              &content.answerC[p], &content.answerD[p], &content.correctLetter[p]}) {
-            UnscrambleText(*field, kScrambleKey);
+    // Every position read is unscrambled, also those behind an empty question
+    // file, so that no question is ever shown in its stored form.
+    for (std::size_t p = 0; p < positions; ++p) {
+        for (std::string* item : itemsOf(content, p)) {
+            UnscrambleText(*item, kScrambleKey);
         }
     }
 }

@@ -112,10 +112,6 @@ const TutorialLine kTutorialLines[] = {
 
 constexpr int kAnswerTops[] = {3600, 4560, 5520, 6480};
 
-QString fromBytes(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Picture9 carries a small arrow on the Finish button's dark red.
 QPixmap finishArrow() {
     QPixmap pixmap(17, 17);
@@ -185,6 +181,8 @@ void Form1::buildControls() {
         const Place& p = kLines[i];
         place(line, p.left, p.top, p.width, p.height);
         line->setMinimumSize(1, 1);
+        // A click on a line is a click on the window beneath it.
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     for (int i = 1; i <= 8; ++i) {
         auto* picture = new QLabel(this);
@@ -206,6 +204,10 @@ void Form1::buildControls() {
         }
         place(l, d.left, d.top, d.width, d.height);
         labels_[static_cast<std::size_t>(d.number)] = l;
+    }
+    // The Finish faces show the hand of a button under the pointer.
+    for (int number : {17, 19}) {
+        label(number)->setCursor(Qt::PointingHandCursor);
     }
     auto* picture9 = new QLabel(this);
     picture9->setObjectName(QStringLiteral("Picture9"));
@@ -441,7 +443,7 @@ void Form1::paintBox(const BoxPaint& paint) {
 void Form1::render(const QuestionDisplay& display) {
     if (display.recolour) {
         for (int i = 0; i < 4; ++i) {
-            QPlainTextEdit* box = richTextBoxes_[static_cast<std::size_t>(i + 2)];
+            QPlainTextEdit* box = richTextBoxes_[static_cast<std::size_t>(i) + 2];
             const bool chosen = i == display.chosen;
             setForeColor(box, chosen ? kChosenAnswerText : kAnswerText);
             setBackColor(box, chosen ? kChosenAnswerBack : kAnswerBack);
@@ -470,7 +472,7 @@ void Form1::fillFigureList() {
     combo1_->clear();
     const FigureListResult list = FillFigureList(context_.state, context_.services.dataRoot);
     for (const std::string& item : list.items) {
-        combo1_->addItem(fromBytes(item));
+        combo1_->addItem(fromWindows1252(item));
     }
     combo1_->setCurrentIndex(-1);
     // A question without a complete figure list shows an empty drop-down text.
@@ -588,7 +590,7 @@ void Form1::RequestFinish() {
         return;
     case FinishStep::TagsLeft: {
         ConfirmDialog* dialog = ensureDialog2();
-        dialog->setMessage(fromBytes(decision.text));
+        dialog->setMessage(fromWindows1252(decision.text));
         dialog->show();
         dialog->raise();
         return;
@@ -599,7 +601,7 @@ void Form1::RequestFinish() {
         return;
     case FinishStep::AskToConfirm: {
         ConfirmDialog* dialog = ensureDialog1();
-        dialog->setMessage(fromBytes(decision.text));
+        dialog->setMessage(fromWindows1252(decision.text));
         dialog->show();
         dialog->raise();
         return;

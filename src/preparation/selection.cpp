@@ -4,7 +4,6 @@
 #include "common/numbers.h"
 #include "common/services.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_set>
@@ -186,6 +185,7 @@ std::optional<std::string> DrawLevel(LevelPools& pools, SelectionTotals& totals,
 
     const auto span = static_cast<double>(static_cast<float>(n - 1));
     const int highest = highestDraw(span);
+    // Repeats are told by pool index, so a question listed twice can be drawn twice.
     std::array<bool, 501> taken{};
     for (std::size_t i = 0;; ++i) {
         if (i >= pool.draws.size()) {
@@ -208,8 +208,7 @@ std::optional<std::string> DrawLevel(LevelPools& pools, SelectionTotals& totals,
             if (d == 0 && zeroBarred) {
                 continue;
             }
-            const auto earlier = pool.draws.begin() + static_cast<std::ptrdiff_t>(i);
-            if (i > 0 && std::find(pool.draws.begin(), earlier, pool.draws[i]) != earlier) {
+            if (taken[static_cast<std::size_t>(d)]) {
                 ++pool.duplicates;
                 if (pool.duplicates > 500) {
                     return levelShortageMessage(level);

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace atpl::ui {
 namespace {
 
@@ -48,6 +50,21 @@ QPushButton* makeButton(QWidget* window, const char* name, const char* caption,
     button->setObjectName(QString::fromLatin1(name));
     ui::place(button, place[0], place[1], place[2], place[3]);
     return button;
+}
+
+/// A label of the summary line; its designed width is the least it takes.
+QLabel* makeSummaryLabel(QWidget* window, int number, const char* caption,
+                         std::array<int, 4> place) {
+    QLabel* label = makeLabel(window, number, caption, place, 14.25);
+    label->setMinimumWidth(label->width());
+    return label;
+}
+
+/// A text wider than its designed label (three-digit marks) widens the label
+/// into the gap before the next one rather than being cut off.
+void showSummary(QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(text));
+    label->resize(std::max(label->minimumWidth(), label->sizeHint().width()), label->height());
 }
 
 } // namespace
@@ -102,12 +119,12 @@ Form2::Form2(UiContext context, ResultPrinter& printer)
     connect(command3_, &QPushButton::clicked, this, &Form2::Command3_Click);
     connect(command4_, &QPushButton::clicked, this, &Form2::Command4_Click);
 
-    label9_ = makeLabel(this, 9, "48", {600, 7800, 375, 375}, 14.25);
+    label9_ = makeSummaryLabel(this, 9, "48", {600, 7800, 375, 375});
     makeLabel(this, 10, "Marks out of a posible", {1080, 7800, 2895, 375}, 14.25);
-    label11_ = makeLabel(this, 11, "50", {4080, 7800, 495, 375}, 14.25);
-    label12_ = makeLabel(this, 12, "99", {4680, 7800, 495, 495}, 14.25);
+    label11_ = makeSummaryLabel(this, 11, "50", {4080, 7800, 495, 375});
+    label12_ = makeSummaryLabel(this, 12, "99", {4680, 7800, 495, 495});
     makeLabel(this, 14, "%", {5160, 7800, 375, 495}, 14.25);
-    label13_ = makeLabel(this, 13, "Passed", {5640, 7800, 1575, 495}, 14.25);
+    label13_ = makeSummaryLabel(this, 13, "Passed", {5640, 7800, 1575, 495});
 
     installKeyboardLock(this, context_.services.messages);
     Form_Load();
@@ -137,10 +154,10 @@ void Form2::render() {
     for (std::size_t i = 0; i < text3_.size(); ++i) {
         text3_[i]->setText(fromWindows1252(view_.text3[i]));
     }
-    label9_->setText(QString::fromStdString(view_.label9));
-    label11_->setText(QString::fromStdString(view_.label11));
-    label12_->setText(QString::fromStdString(view_.label12));
-    label13_->setText(QString::fromStdString(view_.label13));
+    showSummary(label9_, view_.label9);
+    showSummary(label11_, view_.label11);
+    showSummary(label12_, view_.label12);
+    showSummary(label13_, view_.label13);
     command1_->setVisible(view_.printVisible);
     command2_->setVisible(view_.endVisible);
     command3_->setVisible(view_.nextPageVisible);

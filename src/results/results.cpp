@@ -43,6 +43,19 @@ void loadAreas(ProgramState& state, ResultView& view, const DataRoot& root, std:
     }
 }
 
+/// Topic and Ques Bank No. of a row: the bank folder and the number in it,
+/// which the review reads back; empty where the position holds no question.
+void showQuestionColumns(ResultView& view, int row, const ProgramState& state,
+                         std::size_t position) {
+    if (state.result.outcome[position].empty()) {
+        view.bankNumber(row).clear();
+        view.topic(row).clear();
+    } else {
+        view.bankNumber(row) = std::to_string(state.preparedTest.questionNumber[position]);
+        view.topic(row) = state.preparedTest.bank[position];
+    }
+}
+
 /// The sum of the points of the correctly answered questions, rounded after
 /// each addition; nothing when a points text is no number or the sum leaves
 /// the 16-bit range.
@@ -87,17 +100,17 @@ void MarkExam(ProgramState& state, ResultView& view, const DataRoot& root) {
         result.questionCount = static_cast<std::int16_t>(p + 1);
     }
 
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const std::string& outcome = result.outcome[row];
+    for (int row = 0; row < kResultRows; ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        const std::string& outcome = result.outcome[at];
+        // A row without a question loses its number; its Result box keeps
+        // what it showed.
         if (outcome.empty()) {
-            view.number[row].clear();
-            view.text3[row + 2 * kRows].clear();
-            view.text3[row].clear();
+            view.number[at].clear();
         } else {
-            view.text3[row + kRows] = outcome;
-            view.text3[row + 2 * kRows] = std::to_string(test.questionNumber[row]);
-            view.text3[row] = test.bank[row];
+            view.result(row) = outcome;
         }
+        showQuestionColumns(view, row, state, at);
     }
 
     LoadAreasFirstPage(state, view, root);
@@ -137,24 +150,21 @@ void LoadAreasNextPage(ProgramState& state, ResultView& view, const DataRoot& ro
 
 void ShowNextPage(ProgramState& state, ResultView& view, const DataRoot& root) {
     TestResult& result = state.result;
-    const PreparedTest& test = state.preparedTest;
     result.page = static_cast<std::int16_t>(result.page + 1);
     const bool thirdPage = result.thirdPagePending == 1;
     const std::size_t base = thirdPage ? 2 * kRows : kRows;
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const std::size_t p = base + row;
+    for (int row = 0; row < kResultRows; ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        const std::size_t p = base + at;
         const std::string& outcome = result.outcome[p];
         if (outcome.empty()) {
-            view.number[row].clear();
-            view.text3[row + kRows].clear();
-            view.text3[row + 2 * kRows].clear();
-            view.text3[row].clear();
+            view.number[at].clear();
+            view.result(row).clear();
         } else {
-            view.number[row] = std::to_string(p + 1);
-            view.text3[row + kRows] = outcome;
-            view.text3[row + 2 * kRows] = std::to_string(test.questionNumber[p]);
-            view.text3[row] = test.bank[p];
+            view.number[at] = std::to_string(p + 1);
+            view.result(row) = outcome;
         }
+        showQuestionColumns(view, row, state, p);
     }
 
     LoadAreasNextPage(state, view, root);

@@ -45,6 +45,9 @@ struct ResultView {
     [[nodiscard]] const std::string& bankNumber(int row) const {
         return text3[row + 2 * kResultRows];
     }
+    std::string& topic(int row) { return text3[row]; }
+    std::string& result(int row) { return text3[row + kResultRows]; }
+    std::string& bankNumber(int row) { return text3[row + 2 * kResultRows]; }
 };
 
 /// Marks the exam: outcomes, question count, marks, the summary and verdict,

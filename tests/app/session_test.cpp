@@ -176,5 +176,20 @@ TEST_F(Session, CancelInTheExamEndsTheProgram) {
     EXPECT_EQ(fakes.programEnd.calls, 1);
 }
 
+TEST_F(Session, ClosingTheSelectionWindowEndsTheProgram) {
+    controller->start();
+    visibleWindow("Dialog")->close();
+    EXPECT_EQ(fakes.programEnd.calls, 1);
+}
+
+TEST_F(Session, ClosingTheExamWindowEndsTheProgram) {
+    controller->start();
+    pick("Clouds");
+    QWidget* form1 = visibleWindow("Form1");
+    ASSERT_NE(form1, nullptr);
+    form1->close();
+    EXPECT_EQ(fakes.programEnd.calls, 1);
+}
+
 } // namespace
 } // namespace atpl

@@ -31,6 +31,9 @@ TEST(ReadAreaTests, ShowsTheEntriesUpToTheFirstEmptyOne) {
         {"quoted_line_is_one_test", "\"Winds, Clouds\"\r\nFog", {"Winds, Clouds", "Fog"}},
         {"empty_third_field_ends_the_list", "Winds,Clouds,,Fog\r\n", {"Winds", "Clouds"}},
         {"empty_file", "", {}},
+        {"binary_bytes_up_to_the_end_of_file_mark",
+         std::string("\x00\x01\xff\r\n\x80,\x9d\x1a,After", 15),
+         {std::string("\x00\x01\xff", 3), "\x80", "\x9d"}},
         {"201_fields_fit", fields(201), {}},
     };
     for (const auto& c : cases) {

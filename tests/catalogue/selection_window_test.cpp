@@ -186,6 +186,22 @@ TEST_F(SelectionWindowTest, ChoosingAnAreaListsItsTestsAndAMissingAreaFileKeepsT
     EXPECT_EQ(flow.openExamCalls, 0);
 }
 
+TEST_F(SelectionWindowTest, AnAreaNamedInWindows1252BytesFindsItsFile) {
+    // 0xE4 is a letter, 0x81 a byte that Windows-1252 leaves undefined.
+    const std::string area = "Wetterkunde \xe4\x81";
+    tree.writer().writePrimary({"Select primary area", area});
+    tree.writer().writeArea(area, {"B\xf6"
+                                   "en"});
+    build();
+    ASSERT_TRUE(dialog->load());
+    auto* combo = control<QComboBox>("Combo1");
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_EQ(items(control<QListWidget>("List1")), QStringList{QString::fromUtf8("B\u00f6en")});
+}
+
 TEST_F(SelectionWindowTest, OKOnAPreparedTestOpensTheExamOnce) {
     build();
     ASSERT_TRUE(dialog->load());

@@ -17,10 +17,12 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     const std::string jpeg = test::makeJpeg(200, 150);
     tree.writer().writeFigure("F102", jpeg);
     tree.writer().writeFigure("Broken", "not a picture at all");
+    tree.writer().writeFile("C:\\VAD\\FigFiles\\Tiny.jpg", "aa");
     test::WindowFixture fx(tree.root());
     fx.state.figures.questionFigures[1] = "F102";
     fx.state.figures.questionFigures[2] = "Broken";
     fx.state.figures.answerFigures[0] = "Missing";
+    fx.state.figures.answerFigures[1] = "Tiny";
     const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg");
 
     ui::FigureDisplay display(fx.context);
@@ -38,10 +40,12 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
 
     display.showFigure(1, 2);
     display.showFigure(0, 0);
-    EXPECT_EQ(fx.fakes.messages.shown,
-              (std::vector<std::string>{ui::kFigureCannotBeShown, ui::kFigureCannotBeShown}));
-    display.showFigure(1, 5); // an empty entry shows nothing
-    EXPECT_EQ(fx.fakes.messages.shown.size(), 2u);
+    display.showFigure(0, 1);
+    EXPECT_EQ(fx.fakes.messages.shown, (std::vector<std::string>(3, ui::kFigureCannotBeShown)));
+    EXPECT_EQ(form4->image()->size(), QSize(200, 150)); // the last good figure stays
+    display.showFigure(1, 5);                           // an empty entry shows nothing
+    display.showFigure(1, 501);
+    EXPECT_EQ(fx.fakes.messages.shown.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
 
     QTest::keyClick(form4, Qt::Key_A);

@@ -24,6 +24,12 @@ TEST(ReadFigureList, ListsTheNonEmptyFieldsAndStopsQuietlyAtAShortFile) {
         {"first_empty", ",F7,,,,,,,,,", {"Fig.2"}, true},
         {"short_file", "A,B", {"Fig.1", "Fig.2"}, false},
         {"empty_file", "", {}, false},
+        {"binary_bytes", std::string("\0\xFF,\x01\x02,,,,,,,,,", 14), {"Fig.1", "Fig.2"}, true},
+        {"twelve_fields",
+         "A,B,C,D,E,F,G,H,I,J,K,L",
+         {"Fig.1", "Fig.2", "Fig.3", "Fig.4", "Fig.5", "Fig.6", "Fig.7", "Fig.8", "Fig.9", "Fig.10",
+          "Fig.11"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

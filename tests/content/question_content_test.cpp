@@ -81,6 +81,23 @@ TEST_F(LoadQuestionContentTest, AMissingFileFailsAndLeavesEarlierPositionsScramb
     EXPECT_EQ(state.content.questionText[0], bank::scrambled("Question"));
 }
 
+TEST_F(LoadQuestionContentTest, AQuestionBehindAnEmptyQuestionFileIsStillUnscrambled) {
+    bank::Question empty;
+    empty.text = "";
+    bank::Question later;
+    later.text = "Later";
+    later.correct = "b";
+    tree.writer().writeQuestion("Met", 1, empty);
+    tree.writer().writeQuestion("Met", 2, later);
+    prepare(0, "Met", 1);
+    prepare(1, "Met", 2);
+    LoadQuestionContent(state, DataRoot(tree.root()));
+    EXPECT_EQ(state.content.questionText[0], "");
+    EXPECT_EQ(state.content.answerA[0], "Answer a");
+    EXPECT_EQ(state.content.questionText[1], "Later");
+    EXPECT_EQ(state.content.correctLetter[1], "b");
+}
+
 TEST_F(LoadQuestionContentTest, TextsOfAnEarlierLongerTestDoNotExtendTheNewOne) {
     state.content.questionText[1] = "left over";
     tree.writer().writeQuestion("Met", 1, bank::Question{});

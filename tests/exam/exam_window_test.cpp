@@ -6,6 +6,8 @@
 #include "support/temp_tree.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,15 @@ using test::WindowFixture;
 
 QColor colour(std::uint32_t value) {
     return ui::vbColor(value);
+}
+
+// Runs the event loop until condition holds, for two seconds at most.
+bool eventually(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+    return condition();
 }
 
 class ExamWindow : public ::testing::Test {
@@ -144,6 +155,58 @@ TEST_F(ExamWindow, LoadFillsTheWindowAndWaitsForStart) {
     EXPECT_EQ(fx.state.exam.tagState[1], 0);
     EXPECT_EQ(fx.flow.bringToFrontCalls, 5);
     EXPECT_EQ(rich(1)->toPlainText(), "");
+}
+
+TEST_F(ExamWindow, ControlsSitWhereTheyWereDesigned) {
+    open(1);
+    struct Case {
+        const char* control;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"Text2", 1920, 480, 9855, 480},     {"Label3", 2040, 960, 2175, 375},
+        {"Label4", 4200, 960, 1455, 375},    {"Label7", 5640, 960, 5295, 375},
+        {"Label8", 11160, 960, 615, 375},    {"RichTextBox1", 1920, 1200, 9855, 1695},
+        {"Label10", 1920, 3240, 7215, 375},  {"RichTextBox5", 1920, 6480, 6615, 975},
+        {"Command4", 8520, 6480, 615, 975},  {"Label1", 9360, 3240, 2415, 375},
+        {"Text1", 9360, 3600, 2415, 495},    {"Text4", 9360, 4080, 2415, 975},
+        {"Text5", 9360, 5040, 2415, 495},    {"Text6", 9360, 5520, 2415, 495},
+        {"Text3", 9360, 6000, 2415, 495},    {"Combo1", 9360, 6840, 2415, 390},
+        {"Label16", 9360, 7440, 1095, 495},  {"Label18", 9360, 7800, 1095, 255},
+        {"Label17", 10440, 7440, 1335, 375}, {"Label19", 10440, 7800, 1095, 255},
+        {"Picture9", 11520, 7800, 255, 255}, {"Label20", 1920, 7680, 3015, 375},
+        {"Label21", 4920, 7680, 2895, 375},  {"Label22", 7800, 7680, 1335, 375},
+        {"Command7", 2040, 8400, 2775, 495}, {"ProgressBar1", 120, 8280, 9135, 195},
+        {"Label5", 9360, 8280, 615, 255},    {"Label2", 9960, 8280, 1935, 255},
+        {"Command5", 120, 8880, 735, 255},   {"Text7(34)", 840, 360 + 240 * 2, 375, 285},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(child(QString::fromLatin1(c.control))->geometry(),
+                  QRect(ui::twipsToPixels(c.left), ui::twipsToPixels(c.top),
+                        ui::twipsToPixels(c.width), ui::twipsToPixels(c.height)));
+    }
+    for (const char* tutorial : {"Text1", "Text3", "Text4", "Text5", "Text6"}) {
+        EXPECT_EQ(QFontInfo(child(QString::fromLatin1(tutorial))->font()).family(), "EB Garamond");
+    }
+    EXPECT_EQ(QFontInfo(label(10)->font()).family(), "Liberation Sans");
+
+    struct Look {
+        int label;
+        std::uint32_t fore;
+        std::uint32_t back;
+    };
+    const Look looks[] = {{1, 0xFFFFFF, 0xFF0000},  {20, 0xFFFFFF, 0xFF0000},
+                          {21, 0xFFFFFF, 0xFF0000}, {22, 0x000000, 0x0080FF},
+                          {16, 0x000000, 0x00C000}, {17, 0xFFFFFF, 0x0000C0},
+                          {19, 0x000000, 0x0000C0}};
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.label);
+        EXPECT_EQ(ui::backColor(label(l.label)), colour(l.back));
+        if (l.label != 19) {
+            EXPECT_EQ(ui::foreColor(label(l.label)), colour(l.fore));
+        }
+    }
 }
 
 TEST_F(ExamWindow, AMissingBankFileFailsTheLoad) {
@@ -368,6 +431,49 @@ TEST_F(ExamWindow, ClockWarnsOnceAndLocksTheExamWhenTimeIsUp) {
     form.reset();
 }
 
+TEST(ExamDialogs, ControlsSitWhereTheyWereDesigned) {
+    ui::ConfirmDialog dialog1(ui::dialog1Design());
+    ui::ConfirmDialog dialog2(ui::dialog2Design());
+    ui::WarningDialog dialog4;
+    struct Case {
+        QWidget* window;
+        const char* control;
+        int left, top, width, height;
+        double points; // 0: not designed
+        bool bold;
+    };
+    const Case cases[] = {
+        {&dialog1, "Label1", 120, 120, 3495, 495, 18, true},
+        {&dialog1, "Text1", 120, 840, 3375, 975, 9, false},
+        {&dialog1, "CancelButton", 120, 2040, 1815, 375, 0, true},
+        {&dialog1, "OKButton", 2280, 2040, 1215, 375, 0, false},
+        {&dialog2, "Label1", 240, 120, 3495, 495, 18, true},
+        {&dialog2, "Text1", 240, 840, 3375, 975, 9, false},
+        {&dialog2, "CancelButton", 240, 2040, 1695, 375, 0, true},
+        {&dialog2, "OKButton", 2160, 2040, 1575, 375, 0, false},
+        {&dialog4, "Label1", 240, 240, 2895, 615, 9.75, false},
+        {&dialog4, "Command1", 1080, 960, 1215, 375, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString() + "." + c.control);
+        auto* control = c.window->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(),
+                  QRect(ui::twipsToPixels(c.left), ui::twipsToPixels(c.top),
+                        ui::twipsToPixels(c.width), ui::twipsToPixels(c.height)));
+        EXPECT_EQ(control->font().bold(), c.bold);
+        if (c.points > 0) {
+            EXPECT_EQ(QFontInfo(control->font()).family(), "Liberation Sans");
+            EXPECT_DOUBLE_EQ(control->font().pointSizeF(), c.points);
+        }
+    }
+    EXPECT_EQ(ui::foreColor(dialog2.findChild<QLabel*>("Label1")), colour(0x0000C0));
+    EXPECT_EQ(dialog1.size(), QSize(ui::twipsToPixels(3720), ui::twipsToPixels(2505)));
+    EXPECT_EQ(dialog2.size(), QSize(ui::twipsToPixels(3960), ui::twipsToPixels(2595)));
+    EXPECT_EQ(dialog4.size(), QSize(ui::twipsToPixels(3405), ui::twipsToPixels(1590)));
+    EXPECT_FALSE(dialog1.isModal() || dialog2.isModal() || dialog4.isModal());
+}
+
 TEST_F(ExamWindow, FinishAsksHoldsBackForTagsAndMarksOnGetResult) {
     ui::Form1& f = open(3);
     click(label(16));
@@ -448,6 +554,18 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     click(label(21)); // question 2 has no figure list
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->currentText(), "");
+}
+
+TEST_F(ExamWindow, BothTimersRunOnTheEventLoop) {
+    ui::Form1& f = open(1);
+    // The Start button flashes by itself before Start.
+    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
+    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
+
+    click(label(16));
+    f.timer1()->setInterval(5); // the clock's ticks arrive without anyone calling them
+    EXPECT_TRUE(eventually([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
+    EXPECT_NE(label(5)->text(), "4");
 }
 
 TEST_F(ExamWindow, KeysAreRefusedAndCancelEndsTheProgram) {

@@ -9,6 +9,7 @@
 #include "support/temp_tree.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,6 +76,126 @@ struct ResultWindow {
     ui::Form2 form2{fx.context, printer};
 };
 
+void writeQuestion(const test::TempTree& tree, int n, const std::string& comments,
+                   std::array<std::string, 11> figures) {
+    bank::Question question;
+    question.text = "Question " + std::to_string(n);
+    question.correct = "a";
+    tree.writer().writeQuestion("Met", n, question);
+    bank::Reference reference;
+    reference.comments = comments;
+    reference.figures = figures;
+    reference.answerFigures[0] = "A" + std::to_string(n);
+    tree.writer().writeReference("Met", n, reference);
+}
+
+/// A designed control: its text at design (nullptr: not checked), place in
+/// twips and font.
+struct Designed {
+    const char* name;
+    const char* text;
+    int left, top, width, height;
+    double points;
+    bool bold;
+};
+
+QString shownText(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(control)) {
+        return line->text();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        return button->text();
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        return combo->currentText();
+    }
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
+        return box->toPlainText();
+    }
+    return {};
+}
+
+void expectDesigned(const QWidget* window, const std::vector<Designed>& controls) {
+    for (const Designed& d : controls) {
+        SCOPED_TRACE(d.name);
+        const auto* control = child<QWidget>(window, QString::fromLatin1(d.name));
+        ASSERT_NE(control, nullptr);
+        if (d.text != nullptr) {
+            EXPECT_EQ(shownText(control), QString::fromLatin1(d.text));
+        }
+        EXPECT_EQ(control->geometry(),
+                  QRect(ui::twipsToPixels(d.left), ui::twipsToPixels(d.top),
+                        ui::twipsToPixels(d.width), ui::twipsToPixels(d.height)));
+        EXPECT_EQ(control->font().pointSizeF(), d.points);
+        EXPECT_EQ(control->font().bold(), d.bold);
+        EXPECT_EQ(QFontInfo(control->font()).family(), "Liberation Sans");
+    }
+}
+
+TEST(ResultWindow, EveryControlAsDesigned) {
+    ResultWindow w(30, "W");
+    writeQuestion(w.tree, 1, "Comments", {});
+    const std::vector<Designed> form2{
+        {"Label1", "Candidate  -", 600, 120, 1695, 375, 14.25, false},
+        {"Label3", "Unique Test No.", 8160, 120, 2175, 375, 14.25, false},
+        {"Label4", "10000", 10440, 120, 975, 375, 14.25, false},
+        {"Label16", "Click on an area of knowledge to gain background information on the question.",
+         480, 360, 11055, 375, 8.25, false},
+        {"Label5", "No.", 600, 720, 375, 255, 8.25, false},
+        {"Label6", "Area of Knowledge ", 3600, 720, 2055, 255, 8.25, false},
+        {"Label7", "Topic", 8040, 720, 735, 255, 8.25, false},
+        {"Label8", "Result", 9480, 720, 855, 255, 8.25, false},
+        {"Label15", "Ques Bank No.", 10440, 720, 1095, 255, 8.25, false},
+        {"Text2(0)", "    1", 480, 960, 495, 255, 8.25, false},
+        {"Text2(26)", "    27", 480, 7200, 495, 255, 8.25, false},
+        {"Text1(0)", "", 960, 960, 6495, 255, 8.25, false},
+        {"Text1(26)", "", 960, 7200, 6495, 255, 8.25, false},
+        {"Text3(0)", "", 7440, 960, 1815, 255, 8.25, false},
+        {"Text3(27)", "", 9240, 960, 1215, 255, 8.25, false},
+        {"Text3(54)", "", 10440, 960, 975, 255, 8.25, false},
+        {"Text3(80)", "", 10440, 7200, 975, 255, 8.25, false},
+        {"Command1", "Print ", 7440, 7680, 1095, 495, 8.25, false},
+        {"Command3", "Next Page", 8760, 7680, 1215, 495, 8.25, false},
+        {"Command4", "First Page", 8760, 7680, 1215, 495, 8.25, false},
+        {"Command2", "End", 10200, 7680, 1215, 480, 8.25, false},
+        {"Label9", "48", 600, 7800, 375, 375, 14.25, false},
+        {"Label10", "Marks out of a posible", 1080, 7800, 2895, 375, 14.25, false},
+        {"Label11", "50", 4080, 7800, 495, 375, 14.25, false},
+        {"Label12", "99", 4680, 7800, 495, 495, 14.25, false},
+        {"Label14", "%", 5160, 7800, 375, 495, 14.25, false},
+        {"Label13", "Passed", 5640, 7800, 1575, 495, 14.25, false},
+    };
+    expectDesigned(&w.form2, form2);
+
+    w.form2.markExam();
+    clickRow(&w.form2, 0);
+    ASSERT_NE(w.form2.references(), nullptr);
+    const std::vector<Designed> form3{
+        {"Label3", "Question", 240, 0, 4575, 375, 12, true},
+        {"RichTextBox3", "Question 1", 240, 360, 6615, 2055, 12, false},
+        {"Combo1", "Question Graphics", 3720, 2520, 3135, 390, 11.25, true},
+        {"Label5", "a)", 240, 3600, 255, 375, 14.25, true},
+        {"RichTextBox4", "Answer a", 600, 3120, 6255, 1215, 12, false},
+        {"Label6", "b)", 240, 4920, 255, 375, 14.25, true},
+        {"RichTextBox5", "Answer b", 600, 4440, 6255, 1215, 12, false},
+        {"Label7", "c)", 240, 6120, 255, 375, 14.25, true},
+        {"RichTextBox6", "Answer c", 600, 5760, 6255, 1215, 12, false},
+        {"Label8", "d)", 240, 7440, 255, 375, 14.25, true},
+        {"RichTextBox7", "Answer d", 600, 7080, 6255, 1215, 12, false},
+        {"Text1", "Your answer was: (b)", 240, 8520, 3735, 390, 11.25, true},
+        {"Text2", "The correct answer is: (a)", 4080, 8520, 2775, 375, 11.25, true},
+        {"Command1", "Close", 7920, 8520, 2775, 435, 12, true},
+        {"Label2", "Background information ", 7080, 120, 4575, 255, 12, true},
+        {"RichTextBox2", "Comments", 7080, 480, 8055, 7815, 12, false},
+        {"Label1", "References", 8280, 8160, 4575, 255, 12, true},
+        {"Combo2", "Answer Graphics", 11280, 8520, 3855, 390, 11.25, true},
+    };
+    expectDesigned(w.form2.references(), form3);
+}
+
 TEST(ResultWindow, DesignSummaryAndPaging) {
     ResultWindow w(55, "WN");
     w.tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q28\\Area.txt", "Fog\r\n");
@@ -95,6 +216,10 @@ TEST(ResultWindow, DesignSummaryAndPaging) {
     EXPECT_EQ(ui::foreColor(child<QLabel>(&form, "Label16")), QColor(0, 0, 255));
     EXPECT_EQ(button(&form, "Command1")->text(), "Print ");
     EXPECT_EQ(child<QLabel>(&form, "Label9")->text(), "106");
+    // Three-digit marks are shown whole, short of the text beside them.
+    const QLabel* marks = child<QLabel>(&form, "Label9");
+    EXPECT_GE(marks->width(), marks->sizeHint().width());
+    EXPECT_LT(marks->geometry().right(), child<QLabel>(&form, "Label10")->x());
     EXPECT_EQ(child<QLabel>(&form, "Label11")->text(), "110");
     EXPECT_EQ(child<QLabel>(&form, "Label12")->text(), "96");
     EXPECT_EQ(child<QLabel>(&form, "Label13")->text(), "Passed");
@@ -133,19 +258,6 @@ TEST(ResultWindow, DesignSummaryAndPaging) {
     QTest::keyClick(&form, Qt::Key_A);
     EXPECT_EQ(w.fx.fakes.messages.shown,
               std::vector<std::string>{"The keyboard is currently disabled."});
-}
-
-void writeQuestion(const test::TempTree& tree, int n, const std::string& comments,
-                   std::array<std::string, 11> figures) {
-    bank::Question question;
-    question.text = "Question " + std::to_string(n);
-    question.correct = "a";
-    tree.writer().writeQuestion("Met", n, question);
-    bank::Reference reference;
-    reference.comments = comments;
-    reference.figures = figures;
-    reference.answerFigures[0] = "A" + std::to_string(n);
-    tree.writer().writeReference("Met", n, reference);
 }
 
 TEST(ResultWindow, ReviewInTheReferencesWindow) {

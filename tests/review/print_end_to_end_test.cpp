@@ -1,6 +1,6 @@
 // The printout on a real print queue: needs a default printer that writes PDF
 // files (the PDF queue that scripts/setup-print-queue.sh adds), and skips
-// without one.
+// without one, or when the default printer prints on paper.
 #include "common/ui/layout.h"
 #include "results/result_window.h"
 #include "review/qt_result_printer.h"
@@ -44,6 +44,15 @@ QString run(const QString& program, const QStringList& arguments) {
 
 bool queueEmpty() {
     return run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty();
+}
+
+/// Whether the default printer writes PDF files; a test must never send its
+/// page to a printer that prints on paper.
+bool defaultPrinterWritesPdf() {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    return !printer.isNull() &&
+           run(QStringLiteral("lpstat"), {QStringLiteral("-v"), printer.printerName()})
+               .contains(QStringLiteral(": cups-pdf:"));
 }
 
 /// Where the PDF printer writes the files of this user.
@@ -90,8 +99,8 @@ void expectWordAt(const std::vector<Word>& words, int page, const QString& text,
 }
 
 TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        GTEST_SKIP() << "no default printer";
+    if (!defaultPrinterWritesPdf()) {
+        GTEST_SKIP() << "the default printer is not a PDF print queue";
     }
     const QString job = QStringLiteral("atpl-print-test-%1").arg(::getpid());
     test::TempTree tree;

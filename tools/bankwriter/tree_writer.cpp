@@ -114,20 +114,37 @@ void TreeWriter::writeQuestion(std::string_view bank, int n, const Question& que
 
 void TreeWriter::writeDisabled(
     const std::vector<std::pair<int, std::string>>& numberAndBank) const {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& [number, bank] : numberAndBank) {
+        fields.emplace_back(std::to_string(number), bank);
+    }
+    writeDisabledFields(fields);
+}
+
+void TreeWriter::writeDisabledFields(
+    const std::vector<std::pair<std::string, std::string>>& numberAndBank) const {
     std::string out;
     for (const auto& [number, bank] : numberAndBank) {
-        out += std::to_string(number) + "," + field(bank) + "\r\n";
+        out += field(number) + "," + field(bank) + "\r\n";
     }
     writeFile("C:\\VAD\\History\\Disabled.txt", out);
 }
 
-void TreeWriter::writeReference(std::string_view bank, int n, const Reference& reference) const {
+void TreeWriter::writeReference(std::string_view bank, int n, const Reference& reference,
+                                const std::set<std::string>& omit) const {
     const std::string folder =
         "C:\\VAD\\Refs\\" + std::string(bank) + "Ref\\Q" + std::to_string(n) + "\\";
-    writeFile(folder + "Area.txt", field(reference.area) + "\r\n");
-    writeFile(folder + "Comments.txt", field(reference.comments) + "\r\n");
-    writeFile(folder + "FigArray.txt", elevenFields(reference.figures));
-    writeFile(folder + "AnsFigArray.txt", elevenFields(reference.answerFigures));
+    const std::array<std::pair<const char*, std::string>, 4> files = {{
+        {"Area.txt", field(reference.area) + "\r\n"},
+        {"Comments.txt", field(reference.comments) + "\r\n"},
+        {"FigArray.txt", elevenFields(reference.figures)},
+        {"AnsFigArray.txt", elevenFields(reference.answerFigures)},
+    }};
+    for (const auto& [name, bytes] : files) {
+        if (!omit.contains(name)) {
+            writeFile(folder + name, bytes);
+        }
+    }
 }
 
 void TreeWriter::writeFigure(std::string_view name, std::string_view jpegBytes) const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,13 @@ public:
     /// Level, points and the six scrambled text files of question n of bank.
     void writeQuestion(std::string_view bank, int n, const Question& question) const;
     void writeDisabled(const std::vector<std::pair<int, std::string>>& numberAndBank) const;
-    /// Area.txt, Comments.txt, FigArray.txt and AnsFigArray.txt of question n.
-    void writeReference(std::string_view bank, int n, const Reference& reference) const;
+    /// The disabled list with each number written as the given text.
+    void writeDisabledFields(
+        const std::vector<std::pair<std::string, std::string>>& numberAndBank) const;
+    /// Area.txt, Comments.txt, FigArray.txt and AnsFigArray.txt of question n,
+    /// but for the files named in omit.
+    void writeReference(std::string_view bank, int n, const Reference& reference,
+                        const std::set<std::string>& omit = {}) const;
     /// A JPEG stored with its first four bytes disguised as "aaaa".
     void writeFigure(std::string_view name, std::string_view jpegBytes) const;
 

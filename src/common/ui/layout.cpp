@@ -19,11 +19,14 @@ double logicalDpi() {
     return 96.0;
 }
 
-void applyRole(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+void applyRole(QWidget* widget, QPalette::ColorRole role, const QColor& colour,
+               bool disabledToo = true) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Active, role, colour);
     palette.setColor(QPalette::Inactive, role, colour);
-    palette.setColor(QPalette::Disabled, role, colour);
+    if (disabledToo) {
+        palette.setColor(QPalette::Disabled, role, colour);
+    }
     widget->setPalette(palette);
 }
 
@@ -80,9 +83,11 @@ void setBackColor(QWidget* widget, std::uint32_t value) {
 
 void setForeColor(QWidget* widget, std::uint32_t value) {
     const QColor colour = vbColor(value, widget);
-    applyRole(widget, QPalette::WindowText, colour);
-    applyRole(widget, QPalette::Text, colour);
-    applyRole(widget, QPalette::ButtonText, colour);
+    // A disabled control keeps the greyed text of the platform, so a locked
+    // exam looks locked.
+    applyRole(widget, QPalette::WindowText, colour, false);
+    applyRole(widget, QPalette::Text, colour, false);
+    applyRole(widget, QPalette::ButtonText, colour, false);
 }
 
 QColor backColor(const QWidget* widget) {
@@ -90,7 +95,8 @@ QColor backColor(const QWidget* widget) {
 }
 
 QColor foreColor(const QWidget* widget) {
-    return widget->palette().color(widget->foregroundRole());
+    // The control's own text colour; while it is disabled the platform greys it.
+    return widget->palette().color(QPalette::Active, widget->foregroundRole());
 }
 
 void setBold(QWidget* widget, bool bold) {

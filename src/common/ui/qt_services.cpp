@@ -12,7 +12,11 @@ void QtMessages::show(std::string_view text) {
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
+    // A message may come while a pick keeps the hourglass up; the candidate
+    // reads it and clicks OK under the ordinary pointer.
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
+    QApplication::restoreOverrideCursor();
 }
 
 void QtProgramEnd::endProgram() {

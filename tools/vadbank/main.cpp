@@ -1,0 +1,211 @@
+// vadbank: the question-bank tool for maintainers. Builds a data tree from
+// readable sources, dumps a tree back into sources, and checks a tree.
+#include "bank_source.h"
+#include "tree_check.h"
+#include "tree_io.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace atpl::bank;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vadbank build SOURCE_DIR DATA_ROOT [--force] [--figures DIR]...\n"
+    "      Writes the data tree for the sources. DATA_ROOT must be empty or absent;\n"
+    "      --force replaces an existing data tree. --figures adds a folder of\n"
+    "      figures (NAME.jpg) besides SOURCE_DIR/figures.\n"
+    "  vadbank dump DATA_ROOT OUT_DIR\n"
+    "      Writes the sources of an existing tree into OUT_DIR (absent or empty).\n"
+    "  vadbank check DATA_ROOT [--runs N]\n"
+    "      Reports every fault with its file and prepares every test N times\n"
+    "      (default 2000). Exit status 0 only when the tree is sound.\n";
+
+/// A bar on a terminal, once the work has taken longer than a moment.
+class ProgressBar {
+public:
+    ProgressBar() : start_(std::chrono::steady_clock::now()), terminal_(::isatty(2) != 0) {}
+    ~ProgressBar() { finish(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void update(double fraction, const std::string& what) {
+        if (!terminal_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown_ && now - start_ < std::chrono::milliseconds(400)) {
+            return;
+        }
+        if (shown_ && now - last_ < std::chrono::milliseconds(50) && fraction < 1.0) {
+            return;
+        }
+        shown_ = true;
+        last_ = now;
+        constexpr int width = 30;
+        const int filled = static_cast<int>(fraction * width);
+        std::string label = what.size() > 40 ? what.substr(0, 39) + "~" : what;
+        std::fprintf(stderr, "\r[%s%s] %3d%% %-40s",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(width - filled), ' ').c_str(),
+                     static_cast<int>(fraction * 100), label.c_str());
+        std::fflush(stderr);
+    }
+    void finish() {
+        if (shown_) {
+            std::fprintf(stderr, "\r%80s\r", "");
+            std::fflush(stderr);
+            shown_ = false;
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
+    bool terminal_;
+    bool shown_ = false;
+};
+
+int build(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::vector<fs::path> figureDirs;
+    bool force = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--force") {
+            force = true;
+        } else if (args[i] == "--figures" && i + 1 < args.size()) {
+            figureDirs.emplace_back(args[++i]);
+        } else if (args[i].starts_with("--")) {
+            std::cerr << "vadbank build: unknown option " << args[i] << "\n" << kUsage;
+            return 2;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const fs::path sources = fs::weakly_canonical(positional[0]);
+    const fs::path root = fs::weakly_canonical(positional[1]);
+    // Replacing the tree must never take the sources with it.
+    const auto rel = sources.lexically_relative(root);
+    if (rel.empty() || *rel.begin() != "..") {
+        std::cerr << "vadbank build: the data root " << root
+                  << " holds the sources; choose another folder\n";
+        return 1;
+    }
+    const auto source = readSourceDir(sources, figureDirs);
+    buildTree(source, root, force);
+    std::size_t questions = 0;
+    for (const auto& bank : source.banks) {
+        questions += bank.questions.size();
+    }
+    std::cout << "Built " << root.string() << ": " << source.banks.size() << " bank(s), "
+              << questions << " question(s), " << source.figures.size() << " figure(s).\n";
+    return 0;
+}
+
+int dump(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const auto source = dumpTree(
+        args[0], [](const std::string& warning) { std::cerr << "warning: " << warning << "\n"; });
+    writeSourceAtomically(source, args[1]);
+    std::cout << "Dumped " << args[0] << " into " << args[1] << ".\n";
+    return 0;
+}
+
+int check(const std::vector<std::string>& args) {
+    CheckOptions options;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runs" && i + 1 < args.size()) {
+            try {
+                options.runs = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                options.runs = -1;
+            }
+            if (options.runs < 0) {
+                std::cerr << "vadbank check: --runs needs a number of 0 or more\n";
+                return 2;
+            }
+        } else if (args[i].starts_with("--")) {
+            std::cerr << "vadbank check: unknown option " << args[i] << "\n" << kUsage;
+            return 2;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (!fs::is_directory(positional[0])) {
+        std::cerr << "vadbank check: " << positional[0] << " is not a folder\n";
+        return 1;
+    }
+    ProgressBar bar;
+    options.progress = [&](double fraction, const std::string& what) {
+        bar.update(fraction, what);
+    };
+    const auto report = checkTree(positional[0], options);
+    bar.finish();
+    std::cout << formatReport(report);
+    return report.sound() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A figure that is not a JPEG is reported by check; the decoder need not say so too.
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArray(context.category).startsWith("qt.gui.imageio")) {
+                return;
+            }
+            if (type != QtDebugMsg) {
+                std::cerr << text.toStdString() << "\n";
+            }
+        });
+    QCoreApplication app(argc, argv); // image plugins for reading figures
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "build") {
+            return build(args);
+        }
+        if (command == "dump") {
+            return dump(args);
+        }
+        if (command == "check") {
+            return check(args);
+        }
+    } catch (const SourceError& e) {
+        std::cerr << "vadbank " << command << ": " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vadbank " << command << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "vadbank: unknown command " << command << "\n" << kUsage;
+    return 2;
+}

@@ -1,0 +1,455 @@
+#include "tree_io.h"
+
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/field_reader.h"
+#include "common/text_codec.h"
+#include "content/figures.h"
+#include "content/question_content.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <regex>
+
+#include <unistd.h>
+
+namespace atpl::bank {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPrompt = "Select primary area";
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// ---- build -----------------------------------------------------------------
+
+/// Names become folder and file names in the tree.
+void requireName(std::string_view name, const std::string& what) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("\\/\0:*?\"<>|\r\n", 12)) != std::string_view::npos) {
+        throw SourceError(what + ": \"" + std::string(name) +
+                          "\" cannot be a file name in the tree (empty, or holds one of \\ / : * ? "
+                          "\" < > | or a line break)");
+    }
+}
+
+void requireField(std::string_view text, const std::string& what) {
+    if (!fieldKeepsText(text)) {
+        throw SourceError(what + ": \"" + std::string(text) +
+                          "\" cannot be stored as a field of a data file (a double quote together "
+                          "with a comma, line break or blank at either end, or a leading quote)");
+    }
+}
+
+void validate(const BankSource& source) {
+    for (const auto& area : source.primary) {
+        requireField(area.name, "primary area");
+        if (!area.hasCategoryFile) {
+            continue;
+        }
+        requireName(area.name, "primary area");
+        for (const auto& test : area.tests) {
+            const std::string where = "test \"" + test.name + "\" of area \"" + area.name + "\"";
+            requireField(test.name, where);
+            requireName(test.name + "Set", where);
+            for (const auto* f :
+                 {&test.data.label, &test.data.highPercent, &test.data.mediumPercent,
+                  &test.data.lowPercent, &test.data.lengthCode, &test.data.passMark}) {
+                requireField(*f, where);
+            }
+            for (const auto& row : test.links) {
+                for (const auto* f : {&row.key, &row.bank, &row.number, &row.extra}) {
+                    requireField(*f, where + ", question list");
+                }
+            }
+        }
+    }
+    if (source.disabled) {
+        for (const auto& [number, bank] : *source.disabled) {
+            requireField(number, "disabled list");
+            requireField(bank, "disabled list");
+        }
+    }
+    for (const auto& bank : source.banks) {
+        requireName(bank.name, "bank");
+        requireName(bank.name + "Ref", "bank");
+        for (const auto& q : bank.questions) {
+            const std::string where = "bank " + bank.name + " question " + std::to_string(q.number);
+            requireField(q.content.level, where + " level");
+            requireField(q.content.points, where + " points");
+            requireField(q.reference.area, where + " area");
+            requireField(q.reference.comments, where + " background");
+            for (const auto* names : {&q.reference.figures, &q.reference.answerFigures}) {
+                for (const auto& name : *names) {
+                    requireField(name, where + " figure name");
+                    if (!name.empty() && !source.figures.contains(name)) {
+                        throw SourceError(where + ": figure \"" + name +
+                                          "\" is not among the figures (figures/" + name + ".jpg)");
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [name, bytes] : source.figures) {
+        requireName(name, "figure");
+    }
+}
+
+bool looksLikeTree(const fs::path& dir) {
+    static const std::set<std::string> folders = {"testsets", "questionset", "history", "refs",
+                                                  "figfiles"};
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.is_directory() || !folders.contains(lower(entry.path().filename().string()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path siblingName(const fs::path& target, const std::string& tag) {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return target.parent_path() /
+           ("." + target.filename().string() + "." + tag + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string(stamp) + "-" + std::to_string(counter++));
+}
+
+/// Builds into a temporary sibling and moves it into place only when done.
+void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint,
+                       const std::function<bool(const fs::path&)>& mayReplace,
+                       const std::function<void(const fs::path&)>& fill) {
+    const fs::path target = fs::absolute(requested).lexically_normal();
+    fs::path clean = target;
+    if (!clean.has_filename()) {
+        clean = clean.parent_path();
+    }
+    if (clean == clean.root_path()) {
+        throw SourceError(clean.string() + ": refusing to write to the file system's root");
+    }
+    std::error_code ec;
+    const bool exists = fs::exists(clean, ec);
+    if (exists) {
+        if (!fs::is_directory(clean, ec)) {
+            throw SourceError(clean.string() + ": exists and is not a folder");
+        }
+        if (!fs::is_empty(clean, ec)) {
+            if (!replace) {
+                throw SourceError(clean.string() + (replaceHint
+                                                        ? ": not empty (use --force to replace it)"
+                                                        : ": not empty; choose a new folder"));
+            }
+            if (!mayReplace(clean)) {
+                throw SourceError(clean.string() +
+                                  ": holds more than a data tree; refusing to replace it");
+            }
+        }
+    }
+    fs::create_directories(clean.parent_path());
+    const fs::path temp = siblingName(clean, "building");
+    try {
+        fs::create_directory(temp);
+        fill(temp);
+    } catch (...) {
+        fs::remove_all(temp, ec);
+        throw;
+    }
+    if (exists) {
+        const fs::path old = siblingName(clean, "old");
+        fs::rename(clean, old);
+        try {
+            fs::rename(temp, clean);
+        } catch (...) {
+            fs::rename(old, clean, ec);
+            fs::remove_all(temp, ec);
+            throw;
+        }
+        fs::remove_all(old, ec);
+    } else {
+        fs::rename(temp, clean);
+    }
+}
+
+// ---- dump ------------------------------------------------------------------
+
+std::vector<std::string> allFields(const DataRoot& root, const std::string& path) {
+    auto reader = openFieldFile(root, path);
+    std::vector<std::string> fields;
+    while (!reader.atEnd()) {
+        fields.push_back(reader.readField());
+    }
+    return fields;
+}
+
+std::string firstField(const DataRoot& root, const std::string& path) {
+    auto reader = openFieldFile(root, path);
+    return reader.readField();
+}
+
+std::string testFolder(std::string_view area, std::string_view test) {
+    return "C:\\VAD\\TestSets\\" + std::string(area) + "\\" + std::string(test) + "Set\\";
+}
+
+SourceTest dumpTest(const DataRoot& root, const std::string& area, const std::string& name) {
+    SourceTest test;
+    test.name = name;
+    const std::string folder = testFolder(area, name);
+    if (root.locate(folder + "TestData.txt")) {
+        const auto fields = allFields(root, folder + "TestData.txt");
+        if (fields.size() < 6) {
+            throw SourceError(folder + "TestData.txt: fewer than six fields");
+        }
+        test.data = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+    } else {
+        test.omitted.insert("TestData.txt");
+    }
+    if (root.locate(folder + "QuestionLink.txt")) {
+        const auto fields = allFields(root, folder + "QuestionLink.txt");
+        if (fields.size() % 4 != 0) {
+            throw SourceError(folder + "QuestionLink.txt: the last row has fewer than four fields");
+        }
+        for (std::size_t i = 0; i < fields.size(); i += 4) {
+            test.links.push_back({fields[i], fields[i + 1], fields[i + 2], fields[i + 3]});
+        }
+    } else {
+        test.omitted.insert("QuestionLink.txt");
+    }
+    return test;
+}
+
+std::string storedName(const fs::path& p) {
+    return toWindows1252(QString::fromStdString(p.filename().string()));
+}
+
+std::vector<fs::path> sortedEntries(const fs::path& dir) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        entries.push_back(entry.path());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::array<std::string, 11> dumpFigureList(const DataRoot& root, const std::string& path,
+                                           const std::function<void(const std::string&)>& warn) {
+    std::array<std::string, 501> names{};
+    const auto result = ReadFigureList(root, path, names);
+    if (!result.complete && warn) {
+        warn(path + ": fewer than 11 fields; the rebuilt list will hold 11");
+    }
+    std::array<std::string, 11> out{};
+    std::copy_n(names.begin(), out.size(), out.begin());
+    return out;
+}
+
+SourceQuestion dumpQuestion(const DataRoot& root, const std::string& bank, int n,
+                            const std::function<void(const std::string&)>& warn) {
+    SourceQuestion q;
+    q.number = n;
+    const std::string base = "C:\\VAD\\QuestionSet\\" + bank;
+    const std::string k = std::to_string(n - 1);
+    try {
+        q.content.level = firstField(root, base + "\\Level\\Level" + k + ".txt");
+        q.content.points = firstField(root, base + "\\Points\\Points" + k + ".txt");
+        const auto paths = questionFilePaths(bank, static_cast<std::int16_t>(n));
+        std::array<std::string*, 6> texts = {&q.content.text,    &q.content.answerA,
+                                             &q.content.answerB, &q.content.answerC,
+                                             &q.content.answerD, &q.content.correct};
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            *texts[i] = root.readFile(paths[i]);
+            UnscrambleText(*texts[i], kScrambleKey);
+        }
+    } catch (const DataError& e) {
+        throw SourceError(std::string(e.what()) + " (bank " + bank + " question " +
+                          std::to_string(n) + ")");
+    }
+    const std::string ref = "C:\\VAD\\Refs\\" + bank + "Ref\\Q" + std::to_string(n) + "\\";
+    // An empty area or background file reads like a missing one.
+    for (auto [file, target] : {std::pair{"Area.txt", &q.reference.area},
+                                std::pair{"Comments.txt", &q.reference.comments}}) {
+        try {
+            *target = firstField(root, ref + file);
+        } catch (const DataError&) {
+            q.omitted.insert(file);
+        }
+    }
+    for (auto [file, target] : {std::pair{"FigArray.txt", &q.reference.figures},
+                                std::pair{"AnsFigArray.txt", &q.reference.answerFigures}}) {
+        if (root.locate(ref + file)) {
+            *target = dumpFigureList(root, ref + file, warn);
+        } else {
+            q.omitted.insert(file);
+        }
+    }
+    bool crLf = true;
+    for (const auto* t :
+         {&q.content.text, &q.content.answerA, &q.content.answerB, &q.content.answerC,
+          &q.content.answerD, &q.content.correct, &q.reference.area, &q.reference.comments}) {
+        crLf = crLf && onlyCrLfBreaks(*t);
+    }
+    q.rawLineBreaks = !crLf;
+    return q;
+}
+
+SourceBank dumpBank(const DataRoot& root, const fs::path& folder,
+                    const std::function<void(const std::string&)>& warn) {
+    SourceBank bank;
+    bank.name = storedName(folder);
+    std::set<int> numbers;
+    static const std::regex questionFile(R"(question(\d{1,5})\.txt)", std::regex::icase);
+    for (const auto& sub : sortedEntries(folder)) {
+        if (lower(sub.filename().string()) != "ques") {
+            continue;
+        }
+        for (const auto& file : sortedEntries(sub)) {
+            std::smatch m;
+            const auto name = file.filename().string();
+            if (std::regex_match(name, m, questionFile)) {
+                const int k = std::stoi(m[1]);
+                if (k + 1 <= 32767) {
+                    numbers.insert(k + 1);
+                }
+            }
+        }
+    }
+    for (const int n : numbers) {
+        bank.questions.push_back(dumpQuestion(root, bank.name, n, warn));
+    }
+    return bank;
+}
+
+} // namespace
+
+bool fieldKeepsText(std::string_view text) {
+    if (text.find('\x1a') != std::string_view::npos) {
+        return false;
+    }
+    FieldReader reader(field(text) + "\r\n");
+    try {
+        return reader.readField() == text && reader.atEnd();
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
+void writeTree(const BankSource& source, const fs::path& root) {
+    validate(source);
+    const TreeWriter writer(root);
+    std::vector<std::string> primary;
+    for (const auto& area : source.primary) {
+        primary.push_back(area.name);
+    }
+    writer.writePrimary(primary);
+    for (const auto& area : source.primary) {
+        if (!area.hasCategoryFile) {
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const auto& test : area.tests) {
+            names.push_back(test.name);
+        }
+        writer.writeArea(area.name, names);
+        for (const auto& test : area.tests) {
+            if (!test.omitted.contains("TestData.txt")) {
+                writer.writeTestData(area.name, test.name, test.data);
+            }
+            if (!test.omitted.contains("QuestionLink.txt")) {
+                writer.writeQuestionLink(area.name, test.name, test.links);
+            }
+        }
+    }
+    if (source.disabled) {
+        writer.writeDisabledFields(*source.disabled);
+    }
+    for (const auto& bank : source.banks) {
+        for (const auto& q : bank.questions) {
+            writer.writeQuestion(bank.name, q.number, q.content);
+            writer.writeReference(bank.name, q.number, q.reference, q.omitted);
+        }
+    }
+    for (const auto& [name, bytes] : source.figures) {
+        writer.writeFigure(name, bytes);
+    }
+}
+
+void buildTree(const BankSource& source, const fs::path& root, bool replace) {
+    validate(source); // before anything is written
+    replaceAtomically(root, replace, true, looksLikeTree,
+                      [&](const fs::path& temp) { writeTree(source, temp); });
+}
+
+void writeSourceAtomically(const BankSource& source, const fs::path& out) {
+    replaceAtomically(
+        out, false, false, [](const fs::path&) { return false; },
+        [&](const fs::path& temp) { writeSourceDir(source, temp); });
+}
+
+BankSource dumpTree(const fs::path& rootDir, const std::function<void(const std::string&)>& warn) {
+    const DataRoot root(rootDir);
+    BankSource source;
+    std::vector<std::string> primary;
+    try {
+        primary = allFields(root, "C:\\VAD\\TestSets\\Categories\\Primary.txt");
+    } catch (const DataError& e) {
+        throw SourceError(std::string(e.what()) + " (the list of primary areas)");
+    }
+    for (const auto& name : primary) {
+        SourceArea area;
+        area.name = name;
+        const std::string file = "C:\\VAD\\TestSets\\Categories\\" + name + ".txt";
+        if (!name.empty() && name != kPrompt && root.locate(file)) {
+            area.hasCategoryFile = true;
+            for (const auto& test : allFields(root, file)) {
+                area.tests.push_back(dumpTest(root, name, test));
+            }
+        } else if (!name.empty() && name != kPrompt && warn) {
+            warn(file + ": missing; the area is kept as a plain entry");
+        }
+        source.primary.push_back(std::move(area));
+    }
+    if (root.locate("C:\\VAD\\History\\Disabled.txt")) {
+        source.disabled.emplace();
+        const auto fields = allFields(root, "C:\\VAD\\History\\Disabled.txt");
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+            source.disabled->emplace_back(fields[i], fields[i + 1]);
+        }
+        if (fields.size() % 2 != 0 && warn) {
+            warn("C:\\VAD\\History\\Disabled.txt: the last pair is cut short and is left out");
+        }
+    }
+    if (const auto banks = root.locate("C:\\VAD\\QuestionSet")) {
+        for (const auto& folder : sortedEntries(*banks)) {
+            if (fs::is_directory(folder)) {
+                source.banks.push_back(dumpBank(root, folder, warn));
+            }
+        }
+    }
+    if (const auto figures = root.locate("C:\\VAD\\FigFiles")) {
+        for (const auto& file : sortedEntries(*figures)) {
+            if (!fs::is_regular_file(file) || lower(file.extension().string()) != ".jpg") {
+                continue;
+            }
+            const auto name = toWindows1252(QString::fromStdString(file.stem().string()));
+            std::string bytes = root.readFile("C:\\VAD\\FigFiles\\" + name + ".jpg");
+            if (!RestoreFigureHeader(bytes)) {
+                if (warn) {
+                    warn(file.string() + ": too short to be a figure; left out");
+                }
+                continue;
+            }
+            source.figures.emplace(name, std::move(bytes));
+        }
+    }
+    return source;
+}
+
+} // namespace atpl::bank
