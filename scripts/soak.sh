@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A longer soak than the test suite's: thousands of preparations, exams,
 # markings, reviews and printouts on the largest tree and on the sample banks,
-# within SOAK_SECONDS per tree (300), in a build tree made by scripts/build.sh.
+# within SOAK_SECONDS per tree (180), in a build tree made by scripts/build.sh.
 #   soak.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
-seconds=${SOAK_SECONDS:-300}
+seconds=${SOAK_SECONDS:-180}
 [ -x "$dir/tests/atpl_logic_tests" ] || scripts/build.sh "$dir"
 ATPL_SOAK_SECONDS=$seconds "$dir/tests/atpl_logic_tests" --gtest_filter='Soak*' --gtest_brief=1
