@@ -70,12 +70,10 @@ std::vector<std::string> splitFiles(const std::uint8_t* data, std::size_t size, 
 }
 
 bool isInside(const fs::path& path, const fs::path& directory) {
-    std::error_code ec;
-    const fs::path full = fs::weakly_canonical(path, ec);
-    const fs::path base = fs::weakly_canonical(directory, ec);
-    if (ec) {
-        return false;
-    }
+    // Lexical, as the scratch tree holds no links: a name too long for the
+    // file system cannot be resolved, yet it stays where it is written.
+    const fs::path full = path.lexically_normal();
+    const fs::path base = directory.lexically_normal();
     auto b = base.begin();
     auto p = full.begin();
     for (; b != base.end(); ++b, ++p) {
@@ -83,7 +81,7 @@ bool isInside(const fs::path& path, const fs::path& directory) {
             return false;
         }
     }
-    return true;
+    return p == full.end() || *p != "..";
 }
 
 void fail(const char* what) {

@@ -43,8 +43,7 @@ std::vector<std::string> splitFiles(const std::uint8_t* data, std::size_t size, 
 
 inline constexpr std::string_view kFileMarker = "\n==FILE==\n";
 
-/// True when path lies inside directory, after resolving "." and ".." and any
-/// link on the way.
+/// True when path lies inside directory once "." and ".." are resolved.
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& directory);
 
 /// Stops the run with a report that libFuzzer records as a crash.

@@ -132,6 +132,12 @@ TEST(DataRootSafety, APipeOrFolderInPlaceOfAFileIsAMissingFile) {
     EXPECT_THROW((void)root.readFile("C:\\VAD\\QuestionSet\\Met\\LEVEL\\level1.txt"), DataError);
     EXPECT_THROW((void)root.readFile("C:\\VAD\\QuestionSet\\Met\\Level\\Level2.txt"), DataError);
     EXPECT_EQ(root.readFile("C:\\VAD\\QuestionSet\\met\\level\\LEVEL0.TXT"), "High");
+
+    // A name longer than the file system allows (high bytes grow in UTF-8).
+    tree.writer().writeFile("C:\\VAD\\FigFiles\\Chart.jpg", "aaaa");
+    const std::string longName = "C:\\VAD\\FigFiles\\" + std::string(90, '\x80') + ".jpg";
+    EXPECT_THROW((void)root.readFile(longName), DataError);
+    EXPECT_FALSE(root.locate(longName).has_value());
 }
 
 } // namespace
