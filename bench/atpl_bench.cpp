@@ -212,16 +212,27 @@ void BM_PrepareAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareAndLoad)->Unit(benchmark::kMillisecond);
 
-// The same files for a test of 101 positions (the longest the full test
-// draws); a drawn test has about 90.
+// The same files for the same tests: each run draws a test untimed and then
+// reads the files of the preparation and of that test's questions.
 void BM_PrepareAndLoadFloor(benchmark::State& state) {
-    auto paths = preparationFiles();
+    const auto preparation = preparationFiles();
+    const DataRoot root(fixture().root);
+    QuietSeams seams;
+    SteadyClock clock;
+    ClockSeededRandom random(clock);
+    Services services{seams, seams, seams, random, root};
     auto program = std::make_unique<ProgramState>();
-    fillLargestTest(program->preparedTest);
-    const auto content = contentFiles(program->preparedTest);
-    paths.insert(paths.end(), content.begin(), content.end());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readWithSystemCalls(paths));
+        state.PauseTiming();
+        program->preparedTest.area = std::string(bank::kLargestArea);
+        std::vector<fs::path> content;
+        try {
+            PrepareTest(*program, services, bank::kLargestFullTest);
+            content = contentFiles(program->preparedTest);
+        } catch (const DataError&) {
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(readWithSystemCalls(preparation) + readWithSystemCalls(content));
     }
 }
 BENCHMARK(BM_PrepareAndLoadFloor)->Unit(benchmark::kMillisecond);

@@ -38,7 +38,7 @@ rows = [
     ("Test preparation (`PrepareTest`)", "BM_PrepareTest", "BM_PrepareTestFloor", 1.3,
      "reading the same 3,003 files with open/read/close"),
     ("Preparation + question content", "BM_PrepareAndLoad", "BM_PrepareAndLoadFloor", 1.3,
-     "the same files plus 6 per question of a 101-question test"),
+     "the same files plus the 6 of every question of the same drawn tests"),
     ("Question content alone (`LoadQuestionContent`)", "BM_LoadQuestionContent",
      "BM_LoadQuestionContentFloor", 1.3, "the 606 files of a 101-question test"),
     ("Start-up to the selection window", "BM_Startup", "BM_StartupFloor", 1.2,
