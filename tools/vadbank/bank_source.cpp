@@ -40,6 +40,15 @@ struct Where {
     throw SourceError(where.at(node) + ": " + what);
 }
 
+// The parsed file; a syntax error names the file and yaml-cpp's line and column.
+YAML::Node loadYaml(const fs::path& file) {
+    try {
+        return YAML::LoadFile(file.string());
+    } catch (const YAML::Exception& e) {
+        throw SourceError(file.string() + ": " + e.what());
+    }
+}
+
 void requireKeys(const Where& where, const YAML::Node& map, const std::set<std::string>& known) {
     if (!map.IsMap()) {
         fail(where, map, "expected a mapping of keys to values");
@@ -193,12 +202,7 @@ SourceTest readTest(const Where& where, const YAML::Node& node) {
 
 void readCatalogue(const fs::path& file, BankSource& source) {
     const Where where{file.string()};
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(file.string());
-    } catch (const YAML::Exception& e) {
-        throw SourceError(file.string() + ": " + e.what());
-    }
+    const YAML::Node root = loadYaml(file);
     requireKeys(where, root, {"primary", "disabled"});
     const auto primary = root["primary"];
     if (!primary || !primary.IsSequence()) {
@@ -263,12 +267,7 @@ SourceQuestion readQuestion(const Where& where, const YAML::Node& node, int defa
 
 SourceBank readBank(const fs::path& file) {
     const Where where{file.string()};
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(file.string());
-    } catch (const YAML::Exception& e) {
-        throw SourceError(file.string() + ": " + e.what());
-    }
+    const YAML::Node root = loadYaml(file);
     requireKeys(where, root, {"bank", "questions"});
     SourceBank bank;
     bank.name = storedField(where, root["bank"]);
