@@ -7,6 +7,7 @@
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/ui/qt_services.h"
+#include "peak_memory.h"
 #include "review/printout.h"
 
 #include <QApplication>
@@ -161,18 +162,7 @@ int main(int argc, char** argv) {
         return fail("no new selection window");
     }
 
-    // The peak of this program alone: the resource usage of a process would
-    // also count what its parent held before it began.
-    long kb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) {
-                break;
-            }
-        }
-        std::fclose(status);
-    }
+    const long kb = peakResidentKb();
     std::printf("%ld\n", kb);
     return kb > 0 ? 0 : 1;
 }

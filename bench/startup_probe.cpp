@@ -4,6 +4,8 @@
 // ATPL_PROBE_OUT, with its peak resident memory so far, and ends the process
 // at once. The program itself is not
 // changed, so the program and the bare window are measured alike.
+#include "peak_memory.h"
+
 #include <QEvent>
 #include <QGenericPlugin>
 #include <QGuiApplication>
@@ -15,23 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The peak resident memory of this program since it was started (unlike the
-// resource usage of a process, it does not count what its parent held before
-// it began).
-long peakResidentKb() {
-    long kb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) {
-                break;
-            }
-        }
-        std::fclose(status);
-    }
-    return kb;
-}
 
 class ExposeProbe : public QObject {
 public:

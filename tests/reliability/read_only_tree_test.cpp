@@ -71,12 +71,10 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     setWritable(tree.root(), false);
 
     const DataRoot root(tree.root());
-    SteadyClock clock;
-    ClockSeededRandom random(clock);
-    test::RecordingMessages messages;
-    test::RecordingProgramEnd programEnd;
-    test::RecordingBusy busy;
-    Services services{messages, programEnd, busy, random, root};
+    test::LiveRandomSeams seams;
+    Services services = seams.over(root);
+    ClockSeededRandom& random = seams.random;
+    test::RecordingMessages& messages = seams.messages;
     auto state = std::make_unique<ProgramState>();
 
     // Pick: the catalogue, the test's definition, the preparation.

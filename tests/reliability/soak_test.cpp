@@ -231,12 +231,10 @@ struct PickedTest {
 // times), runs an exam on each prepared one, marks, reviews and prints it.
 void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
           std::map<std::string, Tally>& tallies) {
-    SteadyClock clock;
-    ClockSeededRandom random(clock);
-    test::RecordingMessages messages;
-    test::RecordingProgramEnd programEnd;
-    test::RecordingBusy busy;
-    Services services{messages, programEnd, busy, random, root};
+    test::LiveRandomSeams seams;
+    Services services = seams.over(root);
+    ClockSeededRandom& random = seams.random;
+    test::RecordingMessages& messages = seams.messages;
     auto state = std::make_unique<ProgramState>();
 
     const auto deadline = std::chrono::steady_clock::now() + soakBudget();

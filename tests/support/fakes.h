@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/data_root.h"
+#include "common/random.h"
 #include "common/services.h"
 
 #include <deque>
@@ -59,6 +60,19 @@ struct FakeServices {
     ScriptedRandom random;
     DataRoot dataRoot;
     Services services{messages, programEnd, busy, random, dataRoot};
+};
+
+/// Recorded messages and end of the program around the real clock-seeded
+/// random generator, for runs that draw as a candidate's would.
+struct LiveRandomSeams {
+    [[nodiscard]] Services over(const DataRoot& root) {
+        return {messages, programEnd, busy, random, root};
+    }
+    RecordingMessages messages;
+    RecordingProgramEnd programEnd;
+    RecordingBusy busy;
+    SteadyClock clock;
+    ClockSeededRandom random{clock};
 };
 
 } // namespace atpl::test
