@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/random.h"
 #include "common/records.h"
-#include "content/figure_window.h"
+#include "content/ui/figure_window.h"
 #include "content/figures.h"
 #include "content/question_content.h"
 #include "largest_tree.h"

@@ -2,11 +2,11 @@
 // other, and opens the selection window at start and for every new test.
 #pragma once
 
-#include "catalogue/selection_window.h"
+#include "catalogue/ui/selection_window.h"
 #include "common/ui/window_flow.h"
-#include "content/figure_window.h"
-#include "exam/exam_window.h"
-#include "results/result_window.h"
+#include "content/ui/figure_window.h"
+#include "exam/ui/exam_window.h"
+#include "results/ui/result_window.h"
 #include "review/printout.h"
 
 #include <QPointer>

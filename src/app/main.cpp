@@ -5,7 +5,7 @@
 #include "common/random.h"
 #include "common/records.h"
 #include "common/ui/qt_services.h"
-#include "review/qt_result_printer.h"
+#include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "catalogue/selection_window.h"
+#include "catalogue/ui/selection_window.h"
 #include "common/errors.h"
 #include "common/ui/layout.h"
 #include "preparation/preparation_tree.h"

@@ -1,5 +1,5 @@
 #include "common/ui/layout.h"
-#include "content/figure_window.h"
+#include "content/ui/figure_window.h"
 #include "support/jpeg.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"

@@ -1,7 +1,7 @@
 #include "common/errors.h"
 #include "common/ui/layout.h"
-#include "exam/exam_dialogs.h"
-#include "exam/exam_window.h"
+#include "exam/ui/exam_dialogs.h"
+#include "exam/ui/exam_window.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
 

@@ -1,9 +1,9 @@
 // A running exam survives what a desktop does to it: tool windows closed by
 // their title bar, windows minimised, figures that cannot be shown, and the
 // clock running out while a confirmation or a message box is open.
-#include "content/figure_window.h"
-#include "exam/exam_dialogs.h"
-#include "exam/exam_window.h"
+#include "content/ui/figure_window.h"
+#include "exam/ui/exam_dialogs.h"
+#include "exam/ui/exam_window.h"
 #include "support/jpeg.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"

@@ -2,8 +2,8 @@
 // files (the PDF queue that scripts/setup-print-queue.sh adds), and skips
 // without one, or when the default printer prints on paper.
 #include "common/ui/layout.h"
-#include "results/result_window.h"
-#include "review/qt_result_printer.h"
+#include "results/ui/result_window.h"
+#include "review/ui/qt_result_printer.h"
 #include "support/marked_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"

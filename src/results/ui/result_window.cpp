@@ -1,11 +1,11 @@
-#include "results/result_window.h"
+#include "results/ui/result_window.h"
 
 #include "common/text_codec.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
 #include "review/printout.h"
-#include "review/qt_result_printer.h"
-#include "review/references_window.h"
+#include "review/ui/qt_result_printer.h"
+#include "review/ui/references_window.h"
 #include "review/review.h"
 
 #include <QGuiApplication>

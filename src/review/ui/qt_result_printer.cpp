@@ -1,4 +1,4 @@
-#include "review/qt_result_printer.h"
+#include "review/ui/qt_result_printer.h"
 
 #include "common/text_codec.h"
 #include "common/ui/layout.h"

@@ -1,4 +1,4 @@
-#include "content/figure_window.h"
+#include "content/ui/figure_window.h"
 
 #include "common/ui/events.h"
 #include "common/ui/layout.h"

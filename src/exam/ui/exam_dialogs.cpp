@@ -1,4 +1,4 @@
-#include "exam/exam_dialogs.h"
+#include "exam/ui/exam_dialogs.h"
 
 #include "common/ui/layout.h"
 

@@ -1,4 +1,4 @@
-#include "review/references_window.h"
+#include "review/ui/references_window.h"
 
 #include "common/text_codec.h"
 #include "common/ui/events.h"

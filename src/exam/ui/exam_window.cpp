@@ -1,11 +1,11 @@
-#include "exam/exam_window.h"
+#include "exam/ui/exam_window.h"
 
 #include "common/data_root.h"
 #include "common/text_codec.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
 #include "content/question_content.h"
-#include "exam/exam_dialogs.h"
+#include "exam/ui/exam_dialogs.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "catalogue/selection_picture.h"
+#include "catalogue/ui/selection_picture.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
-#include "catalogue/selection_window.h"
+#include "catalogue/ui/selection_window.h"
 
 #include "catalogue/catalogue.h"
-#include "catalogue/selection_picture.h"
+#include "catalogue/ui/selection_picture.h"
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "common/text_codec.h"
