@@ -6,9 +6,9 @@
 #include "common/errors.h"
 #include "common/random.h"
 #include "common/records.h"
-#include "content/ui/figure_window.h"
 #include "content/figures.h"
 #include "content/question_content.h"
+#include "content/ui/figure_window.h"
 #include "largest_tree.h"
 #include "preparation/preparation.h"
 

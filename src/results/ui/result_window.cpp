@@ -4,9 +4,9 @@
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
 #include "review/printout.h"
+#include "review/review.h"
 #include "review/ui/qt_result_printer.h"
 #include "review/ui/references_window.h"
-#include "review/review.h"
 
 #include <QGuiApplication>
 #include <QLabel>
