@@ -1,5 +1,6 @@
 #include "app/app_controller.h"
 
+#include <QDateTime>
 #include <QEvent>
 
 namespace atpl::ui {
@@ -35,7 +36,12 @@ template <typename Window> void discard(QPointer<Window>& window) {
 } // namespace
 
 AppController::AppController(ProgramState& state, Services& services, ResultPrinter& printer)
-    : context_{state, services, *this}, printer_(printer), figures_(context_) {}
+    : context_{state, services, *this}, printer_(printer), history_(noHistory_),
+      figures_(context_) {}
+
+AppController::AppController(ProgramState& state, Services& services, ResultPrinter& printer,
+                             History& history)
+    : context_{state, services, *this}, printer_(printer), history_(history), figures_(context_) {}
 
 AppController::~AppController() {
     delete form2_;
@@ -46,6 +52,7 @@ AppController::~AppController() {
 
 void AppController::start() {
     form5_ = new Form5(context_);
+    progress_ = new ProgressView(form5_);
     openSelection();
 }
 
@@ -54,7 +61,23 @@ void AppController::openSelection() {
     new EndOnClose(dialog_, context_.services.programEnd);
     // When the list of areas cannot be read the dialog has said so and the
     // program is ending; the event loop closes it.
-    dialog_->load();
+    if (dialog_->load()) {
+        QObject::connect(dialog_, &Dialog::areaChosen, dialog_,
+                         [this](const QString& area) { showProgress(area); });
+        showProgress(QString());
+    }
+}
+
+void AppController::showProgress(const QString& primaryArea) {
+    // With nothing kept at all the backdrop stays plain.
+    if (history_.attempts(QString(), 0).empty()) {
+        progress_->hide();
+        return;
+    }
+    progress_->showFigures(ComputeProgress(history_.attempts(primaryArea, kRecentAttempts)),
+                           primaryArea);
+    progress_->placeBeside(dialog_->frameGeometry());
+    progress_->show();
 }
 
 QString AppController::selectedTestName() const {
@@ -63,6 +86,8 @@ QString AppController::selectedTestName() const {
 
 void AppController::openExam() {
     context_.state.exam.elapsedMinutes = 0;
+    keptAttempt_.reset();
+    progress_->hide();
     // The exam window reads the chosen test's name from the selection window
     // while it loads, so the selection window closes only afterwards.
     auto* exam = new Form1(context_);
@@ -93,6 +118,20 @@ void AppController::markExam() {
         form2_ = new Form2(context_, printer_);
     }
     form2_->markExam();
+    keepAttempt();
+}
+
+void AppController::keepAttempt() {
+    // "First Page" marks again inside the result window and never comes here.
+    const Attempt attempt = BuildAttempt(context_.state, form2_->view(), context_.services.dataRoot,
+                                         examTestName(), QDateTime::currentDateTimeUtc());
+    const KeepOutcome kept = history_.keep(attempt, keptAttempt_);
+    if (kept.id) {
+        keptAttempt_ = kept.id;
+    }
+    if (kept.failure) {
+        context_.services.messages.show(notKeptMessage(*kept.failure));
+    }
 }
 
 QString AppController::examTestName() const {

@@ -6,17 +6,25 @@
 #include "common/ui/window_flow.h"
 #include "content/ui/figure_window.h"
 #include "exam/ui/exam_window.h"
+#include "history/history.h"
+#include "history/ui/progress_view.h"
 #include "results/ui/result_window.h"
 #include "review/printout.h"
 
 #include <QPointer>
+
+#include <optional>
 
 namespace atpl::ui {
 
 class AppController final : public WindowFlow {
 public:
     /// printer prints the result statistics; it outlives the controller.
+    /// Without a history nothing is kept and no progress is shown.
     AppController(ProgramState& state, Services& services, ResultPrinter& printer);
+    /// history keeps every test marked by finishing; it outlives the controller.
+    AppController(ProgramState& state, Services& services, ResultPrinter& printer,
+                  History& history);
     ~AppController() override;
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
@@ -37,13 +45,22 @@ public:
     [[nodiscard]] Form1* form1() const { return form1_; }
     [[nodiscard]] Form2* form2() const { return form2_; }
     [[nodiscard]] Form5* form5() const { return form5_; }
+    [[nodiscard]] ProgressView* progress() const { return progress_; }
     [[nodiscard]] FigureDisplay& figures() { return figures_; }
 
 private:
     void openSelection();
+    void keepAttempt();
+    void showProgress(const QString& primaryArea);
 
     UiContext context_;
     ResultPrinter& printer_;
+    NoHistory noHistory_;
+    History& history_;
+    /// The id the exam now running was kept under, so a further Finish
+    /// rewrites that attempt instead of adding another.
+    std::optional<std::int64_t> keptAttempt_;
+    QPointer<ProgressView> progress_;
     FigureDisplay figures_;
     QPointer<Form5> form5_;
     QPointer<Dialog> dialog_;

@@ -1,16 +1,20 @@
 // ATPL Theory Practice: practice for the airline transport pilot licence
 // theory examinations.
 #include "app/app_controller.h"
+#include "app/history_options.h"
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/records.h"
 #include "common/ui/qt_services.h"
+#include "history/sqlite_history.h"
 #include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -28,8 +32,29 @@ std::filesystem::path bundledSampleTree() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("atpl-practice"));
+    // The history's commands and the help open no window, so they need no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (atpl::endsBeforeWindows(argc, argv)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("atpl-practice"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    atpl::addHistoryOptions(parser);
+    parser.process(*app);
+    const atpl::HistoryOptions historyOptions = atpl::historyOptionsFrom(parser);
+    atpl::SqliteHistory storedHistory(atpl::SqliteHistory::defaultPath());
+    if (const std::optional<int> code =
+            atpl::runHistoryCommands(historyOptions, storedHistory, std::cout, std::cerr)) {
+        return *code;
+    }
+    atpl::NoHistory noHistory;
+    atpl::History& history =
+        historyOptions.off ? static_cast<atpl::History&>(noHistory) : storedHistory;
+
     QApplication::setApplicationDisplayName(QString::fromUtf8(atpl::ui::kProgramTitle));
 
     auto state = std::make_unique<atpl::ProgramState>();
@@ -42,7 +67,7 @@ int main(int argc, char** argv) {
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
     atpl::ui::QtResultPrinter printer;
-    atpl::ui::AppController controller(*state, services, printer);
+    atpl::ui::AppController controller(*state, services, printer, history);
     controller.start();
     return QApplication::exec();
 }

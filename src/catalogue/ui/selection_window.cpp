@@ -168,6 +168,7 @@ void Dialog::Combo1_Click() {
     if (area == kSelectPrimaryArea) {
         return;
     }
+    emit areaChosen(combo1_->currentText());
     try {
         ReadAreaTests(context_.state.catalogue, context_.services.dataRoot, area);
     } catch (const std::exception&) {

@@ -59,6 +59,10 @@ public:
     /// Empties the area list.
     void clearAreas();
 
+signals:
+    /// The candidate chose a primary area (its text as shown).
+    void areaChosen(const QString& area);
+
 private:
     void Form_Load();
     void Combo1_Click();

@@ -1,0 +1,37 @@
+// The history's command-line options: --no-history, --export-history FILE.csv
+// and --forget-history, and the commands that end the program before any
+// window opens.
+#pragma once
+
+#include <QString>
+
+#include <iosfwd>
+#include <optional>
+
+class QCommandLineParser;
+
+namespace atpl {
+
+class SqliteHistory;
+
+struct HistoryOptions {
+    bool off = false;    // --no-history: neither read nor written
+    QString exportTo;    // --export-history FILE.csv
+    bool forget = false; // --forget-history
+
+    [[nodiscard]] bool endsProgram() const { return !exportTo.isEmpty() || forget; }
+};
+
+/// Whether the command line asks only for a history command or the help, so
+/// the program ends before any window opens.
+bool endsBeforeWindows(int argc, const char* const* argv);
+
+void addHistoryOptions(QCommandLineParser& parser);
+HistoryOptions historyOptionsFrom(const QCommandLineParser& parser);
+
+/// Runs the export, then the forgetting, reporting on out and err; the exit
+/// code when the options end the program, nothing when the windows open.
+std::optional<int> runHistoryCommands(const HistoryOptions& options, const SqliteHistory& history,
+                                      std::ostream& out, std::ostream& err);
+
+} // namespace atpl

@@ -1,0 +1,164 @@
+#include "history/history.h"
+
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/field_reader.h"
+#include "common/records.h"
+#include "common/text_codec.h"
+#include "content/figures.h"
+#include "results/results.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <ostream>
+
+namespace atpl {
+namespace {
+
+/// The first field of the question's Area.txt, as marking reads it; empty
+/// when it cannot be read.
+QString areaOfKnowledge(const PreparedTest& test, const DataRoot& root, std::size_t position) {
+    const std::string path = referenceFilePath(
+        test.bank[position], std::to_string(test.questionNumber[position]), "Area.txt");
+    try {
+        FieldReader reader = openFieldFile(root, path);
+        return fromWindows1252(reader.readField());
+    } catch (const DataError&) {
+        return {};
+    }
+}
+
+int wholeNumber(const std::string& text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void writeCsvField(std::ostream& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const bool quoted =
+        bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r');
+    if (!quoted) {
+        out << bytes.toStdString();
+        return;
+    }
+    out << '"';
+    for (const char c : bytes) {
+        out << c;
+        if (c == '"') {
+            out << '"';
+        }
+    }
+    out << '"';
+}
+
+} // namespace
+
+Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const DataRoot& root,
+                     const QString& testName, const QDateTime& finishedAt) {
+    Attempt attempt;
+    attempt.finishedAt = QDateTime::fromSecsSinceEpoch(finishedAt.toSecsSinceEpoch(), Qt::UTC);
+    attempt.primaryArea = fromWindows1252(state.preparedTest.area);
+    attempt.testName = testName;
+    attempt.passMark = state.testDefinition.passMark;
+    attempt.totalPoints = state.exam.totalPoints;
+    attempt.marks = state.result.marks;
+    attempt.percentage = wholeNumber(view.label12);
+    attempt.verdict = QString::fromStdString(view.label13);
+    attempt.minutesUsed = state.exam.elapsedMinutes;
+    const PreparedTest& test = state.preparedTest;
+    for (std::size_t p = 0; p < kMaxPositions; ++p) {
+        if (test.bank[p].empty()) {
+            continue;
+        }
+        attempt.questions.push_back(
+            {static_cast<int>(p), fromWindows1252(test.bank[p]), test.questionNumber[p],
+             fromWindows1252(test.level[p]), fromWindows1252(test.points[p]),
+             areaOfKnowledge(test, root, p), QString::fromStdString(state.result.outcome[p])});
+    }
+    return attempt;
+}
+
+std::string notKeptMessage(const NotKept& failure) {
+    return "The result of this test was not kept in your history: " + failure.reason +
+           "\n\nThe result, the review and the printout are not affected.";
+}
+
+ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
+    ProgressFigures figures;
+    std::map<QString, std::size_t> testIndex;
+    for (const Attempt& attempt : attempts) {
+        auto [at, added] = testIndex.try_emplace(attempt.testName, figures.tests.size());
+        if (added) {
+            figures.tests.push_back({attempt.testName, {}});
+        }
+        figures.tests[at->second].points.push_back(
+            {attempt.finishedAt, attempt.percentage, attempt.passMark});
+    }
+    std::sort(figures.tests.begin(), figures.tests.end(),
+              [](const TestProgress& a, const TestProgress& b) { return a.testName < b.testName; });
+
+    std::map<QString, AreaShare> shares;
+    const std::size_t recent = std::min(attempts.size(), std::size_t{kRecentAttempts});
+    for (auto it = attempts.end() - static_cast<std::ptrdiff_t>(recent); it != attempts.end();
+         ++it) {
+        for (const QuestionRecord& question : it->questions) {
+            if (question.areaOfKnowledge.isEmpty()) {
+                continue;
+            }
+            AreaShare& share = shares[question.areaOfKnowledge];
+            share.area = question.areaOfKnowledge;
+            ++share.questions;
+            share.correct += question.outcome == QLatin1String("Correct") ? 1 : 0;
+        }
+    }
+    for (auto& [area, share] : shares) {
+        figures.areas.push_back(share);
+    }
+    // Shares compared exactly, without dividing.
+    std::sort(figures.areas.begin(), figures.areas.end(),
+              [](const AreaShare& a, const AreaShare& b) {
+                  const long long left = 1LL * a.correct * b.questions;
+                  const long long right = 1LL * b.correct * a.questions;
+                  if (left != right) {
+                      return left < right;
+                  }
+                  if (a.questions != b.questions) {
+                      return a.questions > b.questions;
+                  }
+                  return a.area < b.area;
+              });
+    return figures;
+}
+
+void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out) {
+    out << "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
+           "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n";
+    for (const Attempt& attempt : attempts) {
+        for (const QuestionRecord& question : attempt.questions) {
+            out << attempt.id << ',' << attempt.finishedAt.toString(Qt::ISODate).toStdString()
+                << ',';
+            writeCsvField(out, attempt.primaryArea);
+            out << ',';
+            writeCsvField(out, attempt.testName);
+            out << ',' << attempt.passMark << ',' << attempt.totalPoints << ',' << attempt.marks
+                << ',' << attempt.percentage << ',';
+            writeCsvField(out, attempt.verdict);
+            out << ',' << QString::number(attempt.minutesUsed).toStdString() << ','
+                << question.position + 1 << ',';
+            writeCsvField(out, question.bank);
+            out << ',' << question.number << ',';
+            writeCsvField(out, question.level);
+            out << ',';
+            writeCsvField(out, question.points);
+            out << ',';
+            writeCsvField(out, question.areaOfKnowledge);
+            out << ',';
+            writeCsvField(out, question.outcome);
+            out << '\n';
+        }
+    }
+}
+
+} // namespace atpl

@@ -1,0 +1,146 @@
+// The candidate's history: one attempt kept for every test marked by
+// finishing, and the progress figures drawn from the attempts. Reads
+// PreparedTest, TestDefinition, ExamSession, TestResult and what the result
+// window shows (ResultView), and each question's Area.txt; writes nothing of
+// the program's records. The attempts are kept by a History (sqlite_history.h
+// for the real one); the progress view shows the figures.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace atpl {
+
+class DataRoot;
+struct ProgramState;
+struct ResultView;
+
+/// One question of an attempt. Texts are as the candidate saw them.
+struct QuestionRecord {
+    int position = 0; // 0-based test position
+    QString bank;
+    int number = 0; // number in its bank
+    QString level;
+    QString points;
+    QString areaOfKnowledge; // empty when its Area.txt could not be read
+    QString outcome;         // "Correct", "Wrong" or "No Attempt"
+
+    bool operator==(const QuestionRecord&) const = default;
+};
+
+/// One marked test.
+struct Attempt {
+    std::int64_t id = 0;  // given by the history when kept
+    QDateTime finishedAt; // UTC, to the second
+    QString primaryArea;
+    QString testName;
+    int passMark = 0;
+    int totalPoints = 0;
+    int marks = 0;
+    int percentage = 0; // whole percent, as shown
+    QString verdict;    // "Passed" or "Failed"
+    double minutesUsed = 0;
+    std::vector<QuestionRecord> questions;
+
+    bool operator==(const Attempt&) const = default;
+};
+
+/// The attempt just marked: the summary as the result window shows it and
+/// every question of the test with its area of knowledge.
+Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const DataRoot& root,
+                     const QString& testName, const QDateTime& finishedAt);
+
+/// Why an attempt was not kept, in words for the candidate.
+struct NotKept {
+    std::string reason;
+};
+
+/// What keeping an attempt came to: its id, the reason it was not kept, or
+/// nothing at all when the history is switched off.
+struct KeepOutcome {
+    std::optional<std::int64_t> id;
+    std::optional<NotKept> failure;
+};
+
+/// The candidate's attempts.
+class History {
+public:
+    virtual ~History() = default;
+
+    /// Keeps attempt in one step. A further marking of the same exam passes the
+    /// id it was kept under, so the exam stays one attempt.
+    virtual KeepOutcome keep(const Attempt& attempt, std::optional<std::int64_t> replacing) = 0;
+
+    /// The attempts of primaryArea (of every area when it is empty), oldest
+    /// first; only the last withQuestions of them carry their questions.
+    /// Nothing when no history is kept or it cannot be read.
+    [[nodiscard]] virtual std::vector<Attempt> attempts(const QString& primaryArea,
+                                                        int withQuestions) const = 0;
+};
+
+/// The history of --no-history: keeps nothing, reads nothing, says nothing.
+class NoHistory final : public History {
+public:
+    KeepOutcome keep(const Attempt& /*attempt*/,
+                     std::optional<std::int64_t> /*replacing*/) override {
+        return {};
+    }
+    [[nodiscard]] std::vector<Attempt> attempts(const QString& /*primaryArea*/,
+                                                int /*withQuestions*/) const override {
+        return {};
+    }
+};
+
+/// The message after the result window when an attempt was not kept.
+std::string notKeptMessage(const NotKept& failure);
+
+/// The attempts the share of each area of knowledge is taken over.
+inline constexpr int kRecentAttempts = 10;
+
+/// The percentages of one test over time, with its pass mark.
+struct TestProgress {
+    struct Point {
+        QDateTime finishedAt;
+        int percentage = 0;
+        int passMark = 0;
+        bool operator==(const Point&) const = default;
+    };
+    QString testName;
+    std::vector<Point> points; // oldest first
+
+    bool operator==(const TestProgress&) const = default;
+};
+
+/// The share of questions answered correctly in one area of knowledge.
+struct AreaShare {
+    QString area;
+    int correct = 0;
+    int questions = 0;
+
+    [[nodiscard]] double share() const { return questions == 0 ? 0.0 : 1.0 * correct / questions; }
+    bool operator==(const AreaShare&) const = default;
+};
+
+struct ProgressFigures {
+    std::vector<TestProgress> tests; // by name
+    std::vector<AreaShare> areas;    // weakest first
+};
+
+/// The figures of the progress view from attempts oldest first (as
+/// History::attempts gives them): every attempt's percentage per test, and
+/// the areas of knowledge over the last ten attempts ranked by share
+/// answered correctly, weakest first; equal shares resting on more questions
+/// come first, then by name. Questions without an area are not ranked.
+ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts);
+
+/// Every question of every attempt as CSV, one row per question with its
+/// attempt's fields, header first.
+void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out);
+
+} // namespace atpl

@@ -1,0 +1,156 @@
+// The attempt built after marking, the progress figures from a table of
+// attempts, and the CSV export.
+#include "common/data_root.h"
+#include "history/history.h"
+#include "results/results.h"
+#include "support/history_printers.h"
+#include "support/marked_test.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace atpl {
+namespace {
+
+QDateTime at(int day, int hour = 12) {
+    return QDateTime(QDate(2026, 11, day), QTime(hour, 0), Qt::UTC);
+}
+
+TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
+    test::TempTree tree;
+    bank::Reference clouds;
+    clouds.area = "Clouds";
+    tree.writer().writeReference("Met", 1, clouds);
+    bank::Reference fronts;
+    fronts.area = "Fronts, warm";
+    tree.writer().writeReference("Met", 2, fronts);
+    // Question 3 has no Area.txt.
+    auto state = std::make_unique<ProgramState>();
+    test::answeredTest(*state, 3, "CWN", "2");
+    state->preparedTest.level[1] = "High";
+    state->preparedTest.area = "Meteorology \xE9t\xE9"; // Windows-1252
+    state->testDefinition.passMark = 75;
+    state->exam.elapsedMinutes = 12.375;
+    ResultView view;
+    const DataRoot root(tree.root());
+    MarkExam(*state, view, root);
+
+    const Attempt attempt =
+        BuildAttempt(*state, view, root, QStringLiteral("Clouds"),
+                     QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15, 999), Qt::UTC));
+
+    Attempt expected;
+    expected.finishedAt = QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15), Qt::UTC);
+    expected.primaryArea = QStringLiteral("Meteorology été");
+    expected.testName = QStringLiteral("Clouds");
+    expected.passMark = 75;
+    expected.totalPoints = 6;
+    expected.marks = 2;
+    expected.percentage = 33;
+    expected.verdict = QStringLiteral("Failed");
+    expected.minutesUsed = 12.375;
+    expected.questions = {
+        {0, "Met", 1, "Medium", "2", "Clouds", "Correct"},
+        {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong"},
+        {2, "Met", 3, "Medium", "2", "", "No Attempt"},
+    };
+    EXPECT_EQ(attempt, expected);
+    EXPECT_EQ(view.label12, "33");
+}
+
+Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
+                std::vector<std::pair<const char*, const char*>> areaOutcomes = {}) {
+    Attempt a;
+    a.testName = QString::fromLatin1(test);
+    a.finishedAt = std::move(when);
+    a.percentage = percentage;
+    a.passMark = passMark;
+    for (const auto& [area, outcome] : areaOutcomes) {
+        const int position = static_cast<int>(a.questions.size());
+        a.questions.push_back({position, "Met", position + 1, "Medium", "1",
+                               QString::fromUtf8(area), QString::fromLatin1(outcome)});
+    }
+    return a;
+}
+
+TEST(ComputeProgress, PercentagesPerTestOverTime) {
+    const ProgressFigures figures = ComputeProgress({
+        attempt("Winds", at(1), 60, 75),
+        attempt("Clouds", at(2), 50, 75),
+        attempt("Winds", at(3), 80, 70),
+    });
+    const std::vector<TestProgress> expected{
+        {"Clouds", {{at(2), 50, 75}}},
+        {"Winds", {{at(1), 60, 75}, {at(3), 80, 70}}},
+    };
+    EXPECT_EQ(figures.tests, expected);
+    EXPECT_TRUE(ComputeProgress({}).tests.empty());
+}
+
+TEST(ComputeProgress, AreasRankedWeakestFirstOverTheLastTenAttempts) {
+    struct Case {
+        const char* name;
+        std::vector<Attempt> attempts;
+        std::vector<AreaShare> expected;
+    };
+    const std::vector<Case> cases{
+        {"weakest_first_with_counts",
+         {attempt("T", at(1), 0, 75,
+                  {{"Ice", "Correct"},
+                   {"Fog", "Wrong"},
+                   {"Ice", "Wrong"},
+                   {"Fog", "No Attempt"},
+                   {"Wind", "Correct"}})},
+         {{"Fog", 0, 2}, {"Ice", 1, 2}, {"Wind", 1, 1}}},
+        {"equal_shares_more_questions_first_then_by_name",
+         {attempt("T", at(1), 0, 75,
+                  {{"B", "Correct"},
+                   {"B", "Wrong"},
+                   {"A", "Correct"},
+                   {"A", "Wrong"},
+                   {"C", "Correct"},
+                   {"C", "Correct"},
+                   {"C", "Wrong"},
+                   {"C", "Wrong"}})},
+         {{"C", 2, 4}, {"A", 1, 2}, {"B", 1, 2}}},
+        {"questions_without_an_area_are_not_ranked",
+         {attempt("T", at(1), 0, 75, {{"", "Wrong"}, {"Ice", "Correct"}})},
+         {{"Ice", 1, 1}}},
+        {"only_the_last_ten_attempts_count", {}, {{"Ice", 10, 10}}},
+    };
+    std::vector<Attempt> eleven{attempt("T", at(1), 0, 75, {{"Ice", "Wrong"}})};
+    for (int day = 2; day <= 11; ++day) {
+        eleven.push_back(attempt("T", at(day), 0, 75, {{"Ice", "Correct"}}));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& attempts = c.attempts.empty() ? eleven : c.attempts;
+        EXPECT_EQ(ComputeProgress(attempts).areas, c.expected);
+    }
+}
+
+TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
+    Attempt first = attempt("Clouds, low", at(3, 9), 66, 75,
+                            {{"Ice \"rime\"", "Correct"}, {"Fog", "No Attempt"}});
+    first.id = 7;
+    first.primaryArea = QStringLiteral("Météo");
+    first.totalPoints = 3;
+    first.marks = 2;
+    first.verdict = QStringLiteral("Failed");
+    first.minutesUsed = 4.125;
+    Attempt empty = attempt("Winds", at(4), 0, 75);
+    std::ostringstream out;
+    WriteHistoryCsv({first, empty}, out);
+    EXPECT_EQ(out.str(),
+              "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
+              "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n"
+              "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,1,Met,1,Medium,"
+              "1,\"Ice \"\"rime\"\"\",Correct\n"
+              "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,2,Met,2,Medium,"
+              "1,Fog,No Attempt\n");
+}
+
+} // namespace
+} // namespace atpl

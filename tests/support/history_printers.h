@@ -1,0 +1,31 @@
+// Readable failures for the history's records.
+#pragma once
+
+#include "history/history.h"
+
+#include <ostream>
+
+namespace atpl {
+
+inline void PrintTo(const QuestionRecord& q, std::ostream* os) {
+    *os << "{" << q.position << ", " << q.bank.toStdString() << ", " << q.number << ", "
+        << q.level.toStdString() << ", " << q.points.toStdString() << ", "
+        << q.areaOfKnowledge.toStdString() << ", " << q.outcome.toStdString() << "}";
+}
+
+inline void PrintTo(const Attempt& a, std::ostream* os) {
+    *os << "{id " << a.id << ", " << a.finishedAt.toString(Qt::ISODateWithMs).toStdString() << ", "
+        << a.primaryArea.toStdString() << ", " << a.testName.toStdString() << ", pass "
+        << a.passMark << ", " << a.marks << "/" << a.totalPoints << ", " << a.percentage << "%, "
+        << a.verdict.toStdString() << ", " << a.minutesUsed << " min, [";
+    for (const QuestionRecord& q : a.questions) {
+        PrintTo(q, os);
+    }
+    *os << "]}";
+}
+
+inline void PrintTo(const AreaShare& s, std::ostream* os) {
+    *os << "{" << s.area.toStdString() << ", " << s.correct << "/" << s.questions << "}";
+}
+
+} // namespace atpl

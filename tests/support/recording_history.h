@@ -1,0 +1,64 @@
+// A history in memory that records what the program keeps, or refuses with a
+// reason, for tests that must never touch the candidate's own history.
+#pragma once
+
+#include "history/history.h"
+
+#include <functional>
+
+namespace atpl::test {
+
+class RecordingHistory final : public History {
+public:
+    KeepOutcome keep(const Attempt& attempt, std::optional<std::int64_t> replacing) override {
+        ++keepCalls;
+        if (onKeep) {
+            onKeep();
+        }
+        if (refusal) {
+            return {std::nullopt, NotKept{*refusal}};
+        }
+        Attempt kept = attempt;
+        if (replacing) {
+            for (Attempt& old : kept_) {
+                if (old.id == *replacing) {
+                    kept.id = old.id;
+                    old = kept;
+                    return {kept.id, std::nullopt};
+                }
+            }
+        }
+        kept.id = static_cast<std::int64_t>(kept_.size()) + 1;
+        kept_.push_back(kept);
+        return {kept.id, std::nullopt};
+    }
+
+    [[nodiscard]] std::vector<Attempt> attempts(const QString& primaryArea,
+                                                int withQuestions) const override {
+        std::vector<Attempt> found;
+        for (const Attempt& attempt : kept_) {
+            if (primaryArea.isEmpty() || attempt.primaryArea == primaryArea) {
+                found.push_back(attempt);
+            }
+        }
+        for (std::size_t i = 0; i + static_cast<std::size_t>(withQuestions) < found.size(); ++i) {
+            found[i].questions.clear();
+        }
+        return found;
+    }
+
+    [[nodiscard]] const std::vector<Attempt>& kept() const { return kept_; }
+    void add(Attempt attempt) {
+        attempt.id = static_cast<std::int64_t>(kept_.size()) + 1;
+        kept_.push_back(std::move(attempt));
+    }
+
+    std::optional<std::string> refusal; // every keep fails with this reason
+    std::function<void()> onKeep;       // runs inside every keep
+    int keepCalls = 0;
+
+private:
+    std::vector<Attempt> kept_;
+};
+
+} // namespace atpl::test
