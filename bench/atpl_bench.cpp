@@ -318,7 +318,9 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
     const fs::path stamp = fixture().root.parent_path() / (window + "-shown.txt");
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
-        environment.emplace_back(*e);
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) {
+            environment.emplace_back(*e);
+        }
     }
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.push_back("QT_PLUGIN_PATH=" + std::string(ATPL_PROBE_PLUGIN_DIR));
@@ -326,6 +328,8 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
     environment.push_back("ATPL_PROBE_WINDOW=" + window + "Window");
     environment.push_back("ATPL_PROBE_OUT=" + stamp.string());
     environment.push_back("VAD_ROOT=" + fixture().root.string());
+    // Never the history of whoever runs the benchmarks.
+    environment.push_back("XDG_DATA_HOME=" + (fixture().root.parent_path() / "data-home").string());
     std::vector<char*> envp;
     for (auto& e : environment) {
         envp.push_back(e.data());

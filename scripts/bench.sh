@@ -45,6 +45,8 @@ rows = [
      "a bare Qt window program built the same way"),
     ("Showing a 2000 x 1500 figure", "BM_ShowFigure", "BM_ShowFigureFloor", 1.2,
      "decoding the same JPEG alone"),
+    ("Keeping a 101-question attempt in a history of 1,000", "BM_KeepAttempt",
+     "BM_KeepAttemptFloor", 4.0, "the same rows as text appended to a file with one fsync"),
 ]
 out = []
 out.append("# Performance\n")
@@ -68,6 +70,15 @@ for title, prog, floor, goal, what in rows:
     out.append(f"| {title} | {pw:.2f} {unit} | {spread(prog, 'real_time'):.0f} % | "
                f"{fw:.2f} {unit} | {pw / fw:.2f}x | {cpu_ratio} | {goal}x | {what} |")
 out.append("")
+if "BM_DrawProgress" in runs:
+    unit = runs["BM_DrawProgress"][0]["time_unit"]
+    out.append("| Against a budget | Median (wall) | Median (CPU) | Spread | Budget |")
+    out.append("|---|---|---|---|---|")
+    out.append(f"| Drawing the progress view from 1,000 kept attempts (read, figures, both "
+               f"charts painted) | {median('BM_DrawProgress', 'real_time'):.2f} {unit} | "
+               f"{median('BM_DrawProgress', 'cpu_time'):.2f} {unit} | "
+               f"{spread('BM_DrawProgress', 'real_time'):.0f} % | 100 ms |")
+    out.append("")
 if "BM_FullSession" in runs and "BM_StartupFloor" in runs:
     session = max(r["peak_rss_kb"] for r in runs["BM_FullSession"]) / 1024
     bare = max(r["peak_rss_kb"] for r in runs["BM_StartupFloor"]) / 1024

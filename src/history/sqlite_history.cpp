@@ -157,15 +157,20 @@ int migrate(const Connection& connection) {
     return static_cast<int>(steps.size());
 }
 
+// A null text would be bound as NULL; every text column holds text.
+void bindText(QSqlQuery& query, const QString& text) {
+    query.addBindValue(text.isNull() ? QStringLiteral("") : text);
+}
+
 void bindSummary(QSqlQuery& query, const Attempt& attempt) {
-    query.addBindValue(attempt.finishedAt.toUTC().toString(Qt::ISODate));
-    query.addBindValue(attempt.primaryArea);
-    query.addBindValue(attempt.testName);
+    bindText(query, attempt.finishedAt.toUTC().toString(Qt::ISODate));
+    bindText(query, attempt.primaryArea);
+    bindText(query, attempt.testName);
     query.addBindValue(attempt.passMark);
     query.addBindValue(attempt.totalPoints);
     query.addBindValue(attempt.marks);
     query.addBindValue(attempt.percentage);
-    query.addBindValue(attempt.verdict);
+    bindText(query, attempt.verdict);
     query.addBindValue(attempt.minutesUsed);
 }
 
@@ -205,12 +210,12 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
     for (const QuestionRecord& q : attempt.questions) {
         question.addBindValue(QVariant::fromValue<qint64>(id));
         question.addBindValue(q.position);
-        question.addBindValue(q.bank);
+        bindText(question, q.bank);
         question.addBindValue(q.number);
-        question.addBindValue(q.level);
-        question.addBindValue(q.points);
-        question.addBindValue(q.areaOfKnowledge);
-        question.addBindValue(q.outcome);
+        bindText(question, q.level);
+        bindText(question, q.points);
+        bindText(question, q.areaOfKnowledge);
+        bindText(question, q.outcome);
         exec(question);
     }
     return id;

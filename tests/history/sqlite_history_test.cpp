@@ -35,7 +35,8 @@ Attempt sample(const char* area, const char* test, int day, int questions = 3) {
     a.minutesUsed = 7.625;
     for (int p = 0; p < questions; ++p) {
         a.questions.push_back({p, "Met", 40 + p, p % 2 == 0 ? "High" : "Low", "2",
-                               QStringLiteral("Area, %1 é").arg(p),
+                               // A question whose Area.txt was missing has no area.
+                               p == 2 ? QString() : QStringLiteral("Area, %1 é").arg(p),
                                p == 0   ? "Correct"
                                : p == 1 ? "Wrong"
                                         : "No Attempt"});

@@ -1,0 +1,295 @@
+// The history in whole sessions: a test finished is kept once, the progress
+// view shows beside the selection window and hides during the exam, and a
+// history that cannot be kept costs the candidate one message and nothing else.
+#include "app/app_controller.h"
+#include "history/sqlite_history.h"
+#include "review/printout.h"
+#include "support/fakes.h"
+#include "support/history_printers.h"
+#include "support/recording_history.h"
+#include "support/temp_tree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace atpl {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NoPrinter final : public ResultPrinter {
+public:
+    bool print(const std::vector<PrintOperation>&) override { return false; }
+};
+
+QWidget* visibleWindow(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(name) && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Control> Control* control(QWidget* window, const char* name) {
+    auto* found =
+        window != nullptr ? window->findChild<Control*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool progressShown() {
+    QWidget* backdrop = visibleWindow("Form5");
+    auto* progress = backdrop != nullptr ? backdrop->findChild<QWidget*>("Progress") : nullptr;
+    return progress != nullptr && progress->isVisible();
+}
+
+// One area with a test of 15 one-point questions, areas "Clouds 1" to "Clouds 15".
+void writeTree(const bank::TreeWriter& writer) {
+    writer.writePrimary({"Select primary area", "Meteorology"});
+    writer.writeArea("Meteorology", {"Clouds"});
+    bank::TestData data;
+    data.highPercent = "0";
+    data.mediumPercent = "100";
+    data.lowPercent = "0";
+    data.lengthCode = "4";
+    data.passMark = "75";
+    writer.writeTestData("Meteorology", "Clouds", data);
+    std::vector<bank::LinkRow> rows;
+    for (int n = 1; n <= 30; ++n) {
+        rows.push_back({"1", "Met", std::to_string(n), "0"});
+        bank::Question q;
+        q.correct = "b";
+        writer.writeQuestion("Met", n, q);
+        bank::Reference ref;
+        ref.area = "Clouds " + std::to_string(n);
+        writer.writeReference("Met", n, ref);
+    }
+    writer.writeQuestionLink("Meteorology", "Clouds", rows);
+}
+
+/// Messages that note whether the result window was up when each was shown.
+class WatchingMessages final : public Messages {
+public:
+    void show(std::string_view text) override {
+        shown.emplace_back(text);
+        resultShown.push_back(visibleWindow("Form2") != nullptr);
+    }
+    std::vector<std::string> shown;
+    std::vector<bool> resultShown;
+};
+
+class HistorySession : public ::testing::Test {
+protected:
+    HistorySession() { writeTree(tree.writer()); }
+    ~HistorySession() override {
+        controller.reset();
+        flushDeletes();
+    }
+
+    void start(History& history) {
+        controller = std::make_unique<ui::AppController>(state, services, printer, history);
+        controller->start();
+    }
+
+    void pickClouds() {
+        QWidget* dialog = visibleWindow("Dialog");
+        ASSERT_NE(dialog, nullptr);
+        auto* combo = control<QComboBox>(dialog, "Combo1");
+        combo->setCurrentText("Meteorology");
+        combo->activated(combo->currentIndex());
+        auto* list = control<QListWidget>(dialog, "List1");
+        list->setCurrentRow(0);
+        click(control<QPushButton>(dialog, "OKButton"));
+        flushDeletes();
+    }
+
+    /// Answers the first `correct` questions correctly, then finishes.
+    void answerAndFinish(int correct) {
+        QWidget* form1 = visibleWindow("Form1");
+        ASSERT_NE(form1, nullptr);
+        click(control<QLabel>(form1, "Label16")); // Start
+        for (int p = 0; p < correct; ++p) {
+            const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(p)];
+            const char* button = letter == "a"   ? "Command1"
+                                 : letter == "b" ? "Command2"
+                                 : letter == "c" ? "Command3"
+                                                 : "Command4";
+            click(control<QPushButton>(form1, button));
+            click(control<QLabel>(form1, "Label21")); // Next
+        }
+        finish();
+    }
+
+    void finish() {
+        click(control<QLabel>(visibleWindow("Form1"), "Label17"));
+        click(control<QPushButton>(visibleWindow("Dialog1"), "OKButton")); // Get Result
+    }
+
+    void end() {
+        click(control<QPushButton>(visibleWindow("Form2"), "Command2"));
+        flushDeletes();
+    }
+
+    test::TempTree tree;
+    ProgramState state;
+    test::FakeServices fakes{tree.root()};
+    WatchingMessages messages;
+    Services services{messages, fakes.programEnd, fakes.busy, fakes.random, fakes.dataRoot};
+    NoPrinter printer;
+    std::unique_ptr<ui::AppController> controller;
+};
+
+TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
+    test::RecordingHistory history;
+    start(history);
+    EXPECT_FALSE(progressShown()); // nothing kept yet: the backdrop stays plain
+
+    pickClouds();
+    answerAndFinish(12);
+    ASSERT_NE(visibleWindow("Form2"), nullptr);
+    EXPECT_FALSE(progressShown());
+    ASSERT_EQ(history.kept().size(), 1U);
+    const Attempt& kept = history.kept().front();
+    EXPECT_EQ(kept.primaryArea, "Meteorology");
+    EXPECT_EQ(kept.testName, "Clouds");
+    EXPECT_EQ(kept.passMark, 75);
+    EXPECT_EQ(kept.totalPoints, 15);
+    EXPECT_EQ(kept.marks, 12);
+    EXPECT_EQ(kept.percentage, 80);
+    EXPECT_EQ(kept.verdict, "Passed");
+    EXPECT_LE(qAbs(kept.finishedAt.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    ASSERT_EQ(kept.questions.size(), 15U);
+    for (std::size_t p = 0; p < kept.questions.size(); ++p) {
+        const QuestionRecord& q = kept.questions[p];
+        EXPECT_EQ(q.position, static_cast<int>(p));
+        EXPECT_EQ(q.bank, "Met");
+        EXPECT_EQ(q.areaOfKnowledge, QStringLiteral("Clouds %1").arg(q.number));
+        EXPECT_EQ(q.outcome, p < 12 ? "Correct" : "No Attempt");
+    }
+
+    // "First Page" marks again in the result window: nothing more is kept.
+    control<QPushButton>(visibleWindow("Form2"), "Command4")->click();
+    EXPECT_EQ(history.keepCalls, 1);
+    // Finishing the same exam again rewrites its attempt.
+    finish();
+    EXPECT_EQ(history.keepCalls, 2);
+    EXPECT_EQ(history.kept().size(), 1U);
+
+    end();
+    ASSERT_NE(visibleWindow("Dialog"), nullptr);
+    EXPECT_TRUE(progressShown());
+    pickClouds();
+    EXPECT_FALSE(progressShown()); // hidden while the exam runs
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
+    NoHistory history;
+    start(history);
+    pickClouds();
+    answerAndFinish(3);
+    ASSERT_NE(visibleWindow("Form2"), nullptr);
+    end();
+    EXPECT_FALSE(progressShown());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> prepare;
+        std::string reasonHas;
+    };
+    const std::vector<Case> cases{
+        {"damaged",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(2048, 'x'));
+         },
+         "It has been set aside as"},
+        {"folder_cannot_be_made",
+         [](const QString& path) {
+             QDir().rmdir(QFileInfo(path).absolutePath());
+             QFile file(QFileInfo(path).absolutePath());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         "cannot be created"},
+        {"locked", nullptr, "is in use by another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString path = home.filePath("atpl-practice/history.sqlite");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        SqliteHistory history(path, 100ms);
+        std::optional<QSqlDatabase> locker;
+        if (c.prepare) {
+            c.prepare(path);
+        } else {
+            Attempt earlier;
+            earlier.finishedAt = QDateTime::currentDateTimeUtc();
+            ASSERT_TRUE(history.keep(earlier, std::nullopt).id);
+            locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
+            locker->setDatabaseName(path);
+            ASSERT_TRUE(locker->open());
+            QSqlQuery(*locker).exec("BEGIN EXCLUSIVE");
+        }
+        messages.shown.clear();
+        messages.resultShown.clear();
+
+        start(history);
+        pickClouds();
+        answerAndFinish(12);
+
+        QWidget* form2 = visibleWindow("Form2");
+        ASSERT_NE(form2, nullptr);
+        EXPECT_EQ(control<QLabel>(form2, "Label9")->text(), "12");
+        EXPECT_EQ(control<QLabel>(form2, "Label12")->text(), "80");
+        EXPECT_EQ(control<QLabel>(form2, "Label13")->text(), "Passed");
+        ASSERT_EQ(messages.shown.size(), 1U);
+        EXPECT_EQ(messages.resultShown, std::vector<bool>{true});
+        EXPECT_EQ(messages.shown.front().rfind(
+                      "The result of this test was not kept in your history: ", 0),
+                  0U)
+            << messages.shown.front();
+        EXPECT_NE(messages.shown.front().find(c.reasonHas), std::string::npos)
+            << messages.shown.front();
+        // The review and the printout go on as ever: the printer here says no.
+        click(control<QPushButton>(form2, "Command1"));
+        EXPECT_EQ(messages.shown.size(), 2U);
+        end();
+        EXPECT_NE(visibleWindow("Dialog"), nullptr);
+
+        if (locker) {
+            QSqlQuery(*locker).exec("ROLLBACK");
+            locker->close();
+            locker.reset();
+            QSqlDatabase::removeDatabase("locker");
+        }
+        controller.reset();
+        flushDeletes();
+    }
+}
+
+} // namespace
+} // namespace atpl
