@@ -145,7 +145,7 @@ int migrate(const Connection& connection) {
         throw SqlFailure{Trouble::Damaged, QStringLiteral("not a history file")};
     }
     const auto& steps = migrations();
-    if (version > static_cast<int>(steps.size())) {
+    if (version >= static_cast<int>(steps.size())) {
         return version;
     }
     for (auto step = static_cast<std::size_t>(version); step < steps.size(); ++step) {

@@ -41,7 +41,6 @@ void drawPercentages(QChart* chart, const ProgressFigures& figures) {
     clear(chart);
     chart->setTitle(QStringLiteral("Percentage of each attempt"));
     auto* time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("d MMM"));
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d %%"));
@@ -74,6 +73,9 @@ void drawPercentages(QChart* chart, const ProgressFigures& figures) {
     first = first.addSecs(-12 * 3600);
     last = last.addSecs(12 * 3600);
     time->setRange(first, last);
+    // Practice that spans a year shows the year instead of the day.
+    time->setFormat(first.daysTo(last) > 300 ? QStringLiteral("MMM yyyy")
+                                             : QStringLiteral("d MMM"));
     for (const int passMark : passMarks) {
         auto* line = new QLineSeries;
         line->setName(QStringLiteral("Pass mark %1 %").arg(passMark));
