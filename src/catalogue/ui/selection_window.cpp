@@ -199,19 +199,16 @@ void Dialog::CancelButton_Click() {
 
 void Dialog::pickTest() {
     Services& services = context_.services;
-    ProgramState& state = context_.state;
-    const std::string area = toWindows1252(combo1_->currentText());
-    const std::string test = toWindows1252(selectedTestName());
+    const QString test = selectedTestName();
     BusyWhile busy(services.busy);
     try {
-        ReadTestDefinition(state.testDefinition, services.dataRoot, area, test);
-        state.preparedTest.area = area;
-        if (PrepareTest(state, services, test) == PrepareOutcome::Ended) {
+        if (PickTest(context_.state, services, toWindows1252(combo1_->currentText()),
+                     toWindows1252(test)) == PrepareOutcome::Ended) {
             return;
         }
         // The flow shows the exam window and closes this one; nothing here
         // may touch the window afterwards.
-        context_.flow.openExam();
+        context_.flow.openExam(test);
     } catch (const std::exception&) {
         services.messages.show(kTestSetNotPrepared);
     }

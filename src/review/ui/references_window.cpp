@@ -1,6 +1,7 @@
 #include "review/ui/references_window.h"
 
 #include "common/text_codec.h"
+#include "common/ui/controls.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
 
@@ -13,29 +14,18 @@
 namespace atpl::ui {
 namespace {
 
-struct Place {
-    int left, top, width, height;
-};
-
-QFont arial(double size, bool bold) {
-    return designedFont(QStringLiteral("Arial"), size, bold);
-}
-
 template <typename Control>
 Control* makeControl(QWidget* window, const char* name, Place place, const QFont& font) {
     auto* control = new Control(window);
     control->setObjectName(QString::fromLatin1(name));
-    ui::place(control, place.left, place.top, place.width, place.height);
+    ui::place(control, place);
     control->setFont(font);
     return control;
 }
 
-QLabel* makeLabel(QWidget* window, const char* name, const char* caption, Place place,
+QLabel* makeLabel(QWidget* window, const QString& name, const char* caption, Place place,
                   double size) {
-    auto* label = makeControl<QLabel>(window, name, place, arial(size, true));
-    label->setText(QString::fromLatin1(caption));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
+    return designedLabel(window, name, QString::fromLatin1(caption), place, arial(size, true));
 }
 
 QPlainTextEdit* makeTextBox(QWidget* window, const char* name, Place place) {
@@ -82,15 +72,15 @@ Form3::Form3(UiContext context, std::string_view bankNumberText)
     setWindowTitle(QStringLiteral("References"));
     setClientSize(this, 15405, 9060);
 
-    makeLabel(this, "Label3", "Question", {240, 0, 4575, 375}, 12);
-    makeLabel(this, "Label2", "Background information ", {7080, 120, 4575, 255}, 12);
-    makeLabel(this, "Label1", "References", {8280, 8160, 4575, 255}, 12);
+    makeLabel(this, QStringLiteral("Label3"), "Question", {240, 0, 4575, 375}, 12);
+    makeLabel(this, QStringLiteral("Label2"), "Background information ", {7080, 120, 4575, 255},
+              12);
+    makeLabel(this, QStringLiteral("Label1"), "References", {8280, 8160, 4575, 255}, 12);
     static constexpr std::array<const char*, 4> kLetters{"a)", "b)", "c)", "d)"};
     static constexpr std::array<int, 4> kLetterTops{3600, 4920, 6120, 7440};
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const QString letterName = QStringLiteral("Label%1").arg(5 + i);
-        makeLabel(this, letterName.toLatin1().constData(), kLetters[at],
+        makeLabel(this, QStringLiteral("Label%1").arg(5 + i), kLetters[at],
                   {240, kLetterTops[at], 255, 375}, 14.25);
         const QString boxName = QStringLiteral("RichTextBox%1").arg(4 + i);
         answerBoxes_[at] =
