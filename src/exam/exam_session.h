@@ -54,10 +54,12 @@ void ShuffleAnswers(ProgramState& state, RandomSource& random);
 /// The minutes shown before the start: 2 x totalPoints.
 std::string AllottedMinutesText(const ExamSession& session);
 
-/// Whether number box stands for a question of the test (enabled at load).
+/// Whether the number box of position box stands for a question of the test
+/// (enabled at load).
 bool NumberBoxInTest(const QuestionContent& content, int box);
 
-/// The designed text of number box: "1" to "75", empty beyond.
+/// The designed text of the number box of position box: "1" to "75", empty
+/// beyond.
 std::string DesignedBoxText(int box);
 
 // ---- Question display ----

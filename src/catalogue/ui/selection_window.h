@@ -69,14 +69,14 @@ private:
 
     UiContext context_;
     Form5& backdrop_;
-    QLabel* image1_;
-    QLabel* text1_;
-    QLabel* text3_;
-    QLabel* text2_;
-    QComboBox* combo1_;
-    QListWidget* list1_;
-    QPushButton* okButton_;
-    QPushButton* cancelButton_;
+    QLabel* picture_;        // Image1
+    QLabel* titleLine_;      // Text1
+    QLabel* hintLine_;       // Text3
+    QLabel* treeLine_;       // Text2: the data tree in use
+    QComboBox* areaList_;    // Combo1: the primary areas
+    QListWidget* testList_;  // List1: the tests of the chosen area
+    QPushButton* okButton_;  // OKButton
+    QPushButton* endButton_; // CancelButton, captioned "End"
 };
 
 } // namespace atpl::ui
