@@ -35,7 +35,7 @@ void UnscrambleText(std::string& text, std::string_view key) {
 }
 
 std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t number) {
-    const std::string base = "C:\\VAD\\QuestionSet\\" + std::string(bank);
+    const std::string base = std::string(kQuestionBanksFolder) + "\\" + std::string(bank);
     const std::string k = std::to_string(number - 1);
     return {base + "\\Ques\\Question" + k + ".txt", base + "\\Ansa\\Answera" + k + ".txt",
             base + "\\Ansb\\Answerb" + k + ".txt",  base + "\\Ansc\\Answerc" + k + ".txt",

@@ -4,6 +4,7 @@
 // exam.
 #pragma once
 
+#include "catalogue/catalogue.h"
 #include "common/ui/window_flow.h"
 
 #include <QWidget>
@@ -18,10 +19,10 @@ class QPushButton;
 
 namespace atpl::ui {
 
-inline constexpr const char* kNoTestsForPhase = "There are no Tests entered for this Phase.";
+// The logic names the messages a pick can end in; the window shows them.
+using atpl::kNoTestsForPhase;
+using atpl::kTestSetNotPrepared;
 inline constexpr const char* kClickATest = "Click a test before clicking OK.";
-inline constexpr const char* kTestSetNotPrepared =
-    "A Test-set has not been prepared for this test!";
 
 /// What the candidate is told before the program ends because the list of
 /// primary areas cannot be read.
