@@ -80,17 +80,10 @@ void AppController::showProgress(const QString& primaryArea) {
     progress_->show();
 }
 
-QString AppController::selectedTestName() const {
-    return dialog_ ? dialog_->selectedTestName() : QString();
-}
-
-void AppController::openExam() {
-    context_.state.exam.elapsedMinutes = 0;
+void AppController::openExam(const QString& testName) {
     keptAttempt_.reset();
     progress_->hide();
-    // The exam window reads the chosen test's name from the selection window
-    // while it loads, so the selection window closes only afterwards.
-    auto* exam = new Form1(context_);
+    auto* exam = new Form1(context_, testName);
     form1_ = exam;
     new EndOnClose(exam, context_.services.programEnd);
     exam->show();
@@ -113,18 +106,18 @@ void AppController::showFigure(std::int16_t listKind, int index) {
     figures_.showFigure(listKind, index);
 }
 
-void AppController::markExam() {
+void AppController::markExam(const QString& testName) {
     if (!form2_) {
-        form2_ = new Form2(context_, printer_);
+        form2_ = new Form2(context_, printer_, testName);
     }
     form2_->markExam();
-    keepAttempt();
+    keepAttempt(testName);
 }
 
-void AppController::keepAttempt() {
+void AppController::keepAttempt(const QString& testName) {
     // "First Page" marks again inside the result window and never comes here.
     const Attempt attempt = BuildAttempt(context_.state, form2_->view(), context_.services.dataRoot,
-                                         examTestName(), QDateTime::currentDateTimeUtc());
+                                         testName, QDateTime::currentDateTimeUtc());
     const KeepOutcome kept = history_.keep(attempt, keptAttempt_);
     if (kept.id) {
         keptAttempt_ = kept.id;
@@ -132,10 +125,6 @@ void AppController::keepAttempt() {
     if (kept.failure) {
         context_.services.messages.show(notKeptMessage(*kept.failure));
     }
-}
-
-QString AppController::examTestName() const {
-    return form1_ ? form1_->testName() : QString();
 }
 
 void AppController::startNewTest() {

@@ -64,8 +64,8 @@ Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const Da
     attempt.passMark = state.testDefinition.passMark;
     attempt.totalPoints = state.exam.totalPoints;
     attempt.marks = state.result.marks;
-    attempt.percentage = wholeNumber(view.label12);
-    attempt.verdict = QString::fromStdString(view.label13);
+    attempt.percentage = wholeNumber(view.percentage);
+    attempt.verdict = QString::fromStdString(view.verdict);
     attempt.minutesUsed = state.exam.elapsedMinutes;
     const PreparedTest& test = state.preparedTest;
     for (std::size_t p = 0; p < kMaxPositions; ++p) {

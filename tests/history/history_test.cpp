@@ -57,7 +57,7 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
         {2, "Met", 3, "Medium", "2", "", "No Attempt"},
     };
     EXPECT_EQ(attempt, expected);
-    EXPECT_EQ(view.label12, "33");
+    EXPECT_EQ(view.percentage, "33");
 }
 
 Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
