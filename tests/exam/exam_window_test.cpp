@@ -4,9 +4,9 @@
 #include "exam/ui/exam_window.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,15 +27,6 @@ using test::WindowFixture;
 
 QColor colour(std::uint32_t value) {
     return ui::vbColor(value);
-}
-
-// Runs the event loop until condition holds, for two seconds at most.
-bool eventually(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired()) {
-        QTest::qWait(10);
-    }
-    return condition();
 }
 
 class ExamWindow : public ::testing::Test {
@@ -559,12 +550,12 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
 TEST_F(ExamWindow, BothTimersRunOnTheEventLoop) {
     ui::Form1& f = open(1);
     // The Start button flashes by itself before Start.
-    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
-    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
+    EXPECT_TRUE(test::waitUntil([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
+    EXPECT_TRUE(test::waitUntil([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
 
     click(label(16));
     f.timer1()->setInterval(5); // the clock's ticks arrive without anyone calling them
-    EXPECT_TRUE(eventually([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
+    EXPECT_TRUE(test::waitUntil([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
     EXPECT_NE(label(5)->text(), "4");
 }
 

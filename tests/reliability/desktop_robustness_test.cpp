@@ -7,6 +7,7 @@
 #include "support/jpeg.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -153,9 +154,8 @@ TEST_F(Desktop, ClosingAnyToolWindowLeavesTheExamRunning) {
     expectExamRuns("after closing Dialog2");
     click(label(22)); // untag
 
-    while (form->dialog4() == nullptr) {
-        form->Timer1_Timer();
-    }
+    ASSERT_TRUE(test::repeatUntil([this] { form->Timer1_Timer(); },
+                                  [this] { return form->dialog4() != nullptr; }));
     form->dialog4()->close();
     expectExamRuns("after closing Dialog4");
 
@@ -206,9 +206,8 @@ TEST_F(Desktop, TimeRunsOutWhileDialog1IsOpenAndGetResultStillMarks) {
     click(label(16));
     click(label(17));
     ASSERT_TRUE(form->dialog1()->isVisible());
-    while (fx.state.exam.timeUp == 0) {
-        form->Timer1_Timer();
-    }
+    ASSERT_TRUE(test::repeatUntil([this] { form->Timer1_Timer(); },
+                                  [this] { return fx.state.exam.timeUp != 0; }));
     EXPECT_EQ(messages.shown,
               std::vector<std::string>{
                   "Your alotted time is ended, please press 'Finish' to see your result"});
@@ -224,9 +223,8 @@ TEST_F(Desktop, TimeRunsOutWhileAMessageBoxIsOpen) {
     // A key brings up the keyboard message; while it is open the clock runs
     // out, its own message appears over it, and more ticks arrive.
     messages.whileOpen = [this] {
-        while (fx.state.exam.timeUp == 0) {
-            form->Timer1_Timer();
-        }
+        EXPECT_TRUE(test::repeatUntil([this] { form->Timer1_Timer(); },
+                                      [this] { return fx.state.exam.timeUp != 0; }));
         form->Timer1_Timer();
     };
     QTest::keyClick(form.get(), Qt::Key_A);

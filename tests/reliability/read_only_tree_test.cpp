@@ -71,7 +71,7 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     setWritable(tree.root(), false);
 
     const DataRoot root(tree.root());
-    test::LiveRandomSeams seams;
+    test::LiveRandomSeams seams(test::runSeed());
     Services services = seams.over(root);
     ClockSeededRandom& random = seams.random;
     test::RecordingMessages& messages = seams.messages;

@@ -6,6 +6,7 @@
 #include "common/random.h"
 #include "common/services.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -62,17 +63,35 @@ struct FakeServices {
     Services services{messages, programEnd, busy, random, dataRoot};
 };
 
-/// Recorded messages and end of the program around the real clock-seeded
-/// random generator, for runs that draw as a candidate's would.
+/// A clock that reads seed, seed + 1, seed + 2, ...: the program's own
+/// generator over it draws the same numbers on every run with the same seed.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(std::uint64_t seed) : next_(seed) {}
+    [[nodiscard]] std::uint64_t nowNanoseconds() const override { return next_++; }
+
+private:
+    mutable std::uint64_t next_;
+};
+
+/// Recorded messages and end of the program around the program's own
+/// clock-seeded random generator, for runs that draw as a candidate's would;
+/// the seed makes a run replayable.
 struct LiveRandomSeams {
+    explicit LiveRandomSeams(std::uint64_t seed) : clock(seed) {}
     [[nodiscard]] Services over(const DataRoot& root) {
         return {messages, programEnd, busy, random, root};
     }
     RecordingMessages messages;
     RecordingProgramEnd programEnd;
     RecordingBusy busy;
-    SteadyClock clock;
+    CountingClock clock;
     ClockSeededRandom random{clock};
 };
+
+/// The seed of a randomised run: SOAK_SEED when set, else a fresh one from
+/// the machine. It is printed, so that a failure can be replayed with
+/// SOAK_SEED; a SOAK_SEED that is no number is a test failure.
+std::uint64_t runSeed();
 
 } // namespace atpl::test
