@@ -165,6 +165,11 @@ TEST(ResultPages, PagingOverEveryPageCount) {
          {{0, "    1", "    27", 27, true, false},
           {1, "28", "54", 27, true, false},
           {2, "55", "81", 27, false, true}}},
+        // Three pages at most: questions 82 to 101 are marked but never shown.
+        {101,
+         {{0, "    1", "    27", 27, true, false},
+          {1, "28", "54", 27, true, false},
+          {2, "55", "81", 27, false, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.questions);
