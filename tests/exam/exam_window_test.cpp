@@ -2,6 +2,7 @@
 #include "common/ui/layout.h"
 #include "exam/ui/exam_dialogs.h"
 #include "exam/ui/exam_window.h"
+#include "support/prepared_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
 #include "support/widgets.h"
@@ -23,6 +24,7 @@
 namespace atpl {
 namespace {
 
+using test::click;
 using test::WindowFixture;
 
 QColor colour(std::uint32_t value) {
@@ -33,25 +35,19 @@ class ExamWindow : public ::testing::Test {
 protected:
     // Writes n questions of bank "Nav" (numbers 1..n) and prepares them as the test.
     void prepare(int n, const std::function<void(int, bank::Question&)>& adjust = {}) {
-        for (int i = 0; i < n; ++i) {
-            bank::Question q;
-            q.text = "Question " + std::to_string(i + 1);
-            q.answerA = "Alpha " + std::to_string(i + 1);
-            q.answerB = "Bravo " + std::to_string(i + 1);
-            q.answerC = "Charlie " + std::to_string(i + 1);
-            q.answerD = "Delta " + std::to_string(i + 1);
-            q.correct = "a";
-            q.points = "2";
-            if (adjust) {
-                adjust(i, q);
-            }
-            tree.writer().writeQuestion("Nav", i + 1, q);
-            const auto p = static_cast<std::size_t>(i);
-            fx.state.preparedTest.level[p] = q.level;
-            fx.state.preparedTest.points[p] = q.points;
-            fx.state.preparedTest.bank[p] = "Nav";
-            fx.state.preparedTest.questionNumber[p] = static_cast<std::int16_t>(i + 1);
-        }
+        test::writePreparedTest(tree, fx.state.preparedTest, "Nav", n,
+                                [&adjust](int i, bank::Question& q) {
+                                    q.text = "Question " + std::to_string(i + 1);
+                                    q.answerA = "Alpha " + std::to_string(i + 1);
+                                    q.answerB = "Bravo " + std::to_string(i + 1);
+                                    q.answerC = "Charlie " + std::to_string(i + 1);
+                                    q.answerD = "Delta " + std::to_string(i + 1);
+                                    q.correct = "a";
+                                    q.points = "2";
+                                    if (adjust) {
+                                        adjust(i, q);
+                                    }
+                                });
     }
 
     ui::Form1& open(int n) {
@@ -69,9 +65,7 @@ protected:
     }
 
     template <typename T = QWidget> T* child(const QString& name) const {
-        T* widget = form->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
+        return test::child<T>(form.get(), name);
     }
     QLabel* box(int i) const { return child<QLabel>(ui::arrayName(QStringLiteral("Text7"), i)); }
     QPlainTextEdit* rich(int n) const {
@@ -81,7 +75,6 @@ protected:
     QPushButton* command(int n) const {
         return child<QPushButton>(QStringLiteral("Command%1").arg(n));
     }
-    void click(QWidget* widget) const { QTest::mouseClick(widget, Qt::LeftButton); }
     std::vector<std::string>& messages() { return fx.fakes.messages.shown; }
 
     test::TempTree tree;
@@ -487,7 +480,7 @@ TEST_F(ExamWindow, FinishAsksHoldsBackForTagsAndMarksOnGetResult) {
     EXPECT_EQ(box(0)->text(), "*1");
 
     click(label(19));
-    QTest::mouseClick(dialog2->okButton(), Qt::LeftButton);
+    click(dialog2->okButton());
     EXPECT_FALSE(dialog2->isVisible());
     for (int i : {0, 1}) {
         EXPECT_EQ(box(i)->text(), QString::number(i + 1));
@@ -536,8 +529,7 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     EXPECT_EQ(combo->currentText(), "Graphic Figures");
     EXPECT_EQ(fx.state.figures.questionFigures[1], "F2");
 
-    combo->setCurrentIndex(1);
-    emit combo->activated(1);
+    test::choose(combo, 1);
     EXPECT_EQ(fx.flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 1}}));
     f.Combo1_Click(-1);
     EXPECT_EQ(fx.flow.figuresShown.size(), 1u);

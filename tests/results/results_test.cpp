@@ -1,6 +1,6 @@
 #include "common/data_root.h"
 #include "results/results.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,11 @@
 #include "common/ui/layout.h"
 #include "results/ui/result_window.h"
 #include "review/ui/qt_result_printer.h"
-#include "support/marked_test.h"
 #include "support/needs.h"
+#include "support/prepared_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -123,7 +124,7 @@ TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
     ui::Form2 form2(fx.context, printer);
     form2.markExam();
 
-    QTest::mouseClick(form2.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    test::click(test::child<QPushButton>(&form2, "Command1"));
     ASSERT_TRUE(fx.fakes.messages.shown.empty());
 
     QDeadlineTimer deadline(90000);

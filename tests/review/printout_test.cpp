@@ -1,5 +1,5 @@
 #include "review/printout.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 
 #include <gtest/gtest.h>
 

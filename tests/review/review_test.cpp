@@ -1,7 +1,7 @@
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "review/review.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

@@ -1,23 +1,39 @@
-// Fakes of the seams: recorded messages, a recorded end of the program and
-// scripted random draws.
+// Fakes of the seams: recorded messages, a recorded end of the program,
+// scripted random draws and a recording printer.
 #pragma once
 
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/services.h"
+#include "review/printout.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace atpl::test {
 
+/// Records every message. While a message is "open" it runs whileOpen, when
+/// set, as a modal box lets the event loop run the program's timers; messages
+/// that whileOpen brings up are recorded only.
 class RecordingMessages final : public Messages {
 public:
-    void show(std::string_view text) override { shown.emplace_back(text); }
+    void show(std::string_view text) override {
+        shown.emplace_back(text);
+        if (whileOpen && !open_) {
+            open_ = true;
+            whileOpen();
+            open_ = false;
+        }
+    }
     std::vector<std::string> shown;
+    std::function<void()> whileOpen;
+
+private:
+    bool open_ = false;
 };
 
 class RecordingProgramEnd final : public ProgramEnd {
@@ -50,6 +66,18 @@ public:
 private:
     std::deque<float> draws_;
     unsigned fallback_ = 0;
+};
+
+/// Keeps every printout it is given, and fails as a printer that cannot be
+/// set up does when works is false.
+class RecordingPrinter final : public ResultPrinter {
+public:
+    bool print(const std::vector<PrintOperation>& operations) override {
+        printed.push_back(operations);
+        return works;
+    }
+    bool works = true;
+    std::vector<std::vector<PrintOperation>> printed;
 };
 
 /// All seams at once, over a data root.
