@@ -119,9 +119,8 @@ TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
     pattern[1] = 'N';
     test::answeredTest(fx.state, 60, pattern);
     tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q2\\Area.txt", "Meteorology\r\n");
-    fx.flow.testName = QStringLiteral("PPL");
     ui::QtResultPrinter printer(job);
-    ui::Form2 form2(fx.context, printer);
+    ui::Form2 form2(fx.context, printer, QStringLiteral("PPL"));
     form2.markExam();
 
     test::click(test::child<QPushButton>(&form2, "Command1"));
