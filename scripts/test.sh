@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: first as
-# built for use, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then every fuzz target for a bounded time, a bounded soak of the test
-# preparation and the exam. Prints the time each stage took.
+# built for use (with one brief run of the benchmarks), then again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a
+# bounded time and a bounded soak of the test preparation and the exam. Prints
+# the time each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,10 @@ ctest_run() { ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@"; }
 stage deps scripts/install-deps.sh
 stage print-queue scripts/setup-print-queue.sh
 
-stage build scripts/build.sh build
+stage build scripts/build.sh build -DATPL_BENCH=ON
 stage test ctest_run --test-dir build
+# The benchmarks run once, briefly, so that they cannot rot; no time is asserted.
+stage bench-smoke scripts/bench.sh --smoke build
 
 # Any report fails the run: the sanitizers stop at the first finding and leaks
 # count as findings.
