@@ -45,16 +45,8 @@ std::string_view levelWord(Level level) {
 }
 
 LevelPool* poolForLevelText(LevelPools& pools, const std::string& level) {
-    if (level == "Low") {
-        return &pools.low;
-    }
-    if (level == "Medium") {
-        return &pools.medium;
-    }
-    if (level == "High") {
-        return &pools.high;
-    }
-    return nullptr;
+    const auto named = levelFromText(level);
+    return named ? &poolOf(pools, *named) : nullptr;
 }
 
 // Moves what a level cannot supply on to the next: a target never comes closer
@@ -88,6 +80,19 @@ bool anyAdmissibleLeft(const std::array<bool, 501>& taken, int highest, bool zer
 std::string levelShortageMessage(Level level) {
     return "There is a shortage of " + std::string(levelWord(level)) +
            " Level Questions in this set. As a result a test could not be set.";
+}
+
+std::optional<Level> levelFromText(std::string_view text) {
+    if (text == "Low") {
+        return Level::Low;
+    }
+    if (text == "Medium") {
+        return Level::Medium;
+    }
+    if (text == "High") {
+        return Level::High;
+    }
+    return std::nullopt;
 }
 
 LevelPool& poolOf(LevelPools& pools, Level level) {

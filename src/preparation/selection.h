@@ -23,6 +23,10 @@ inline constexpr std::string_view kSpreadShortage =
 /// Medium and High forms.
 std::string levelShortageMessage(Level level);
 
+/// The level a level text names: exactly "Low", "Medium" or "High"; any
+/// other text (another case, blanks) names none and is never drawn.
+std::optional<Level> levelFromText(std::string_view text);
+
 LevelPool& poolOf(LevelPools& pools, Level level);
 const LevelPool& poolOf(const LevelPools& pools, Level level);
 LevelTotals& totalsOf(SelectionTotals& totals, Level level);

@@ -1,5 +1,7 @@
 #include "bank_source.h"
 
+#include "question_rules.h"
+
 #include "common/text_codec.h"
 
 #include <QStringList>
@@ -239,6 +241,20 @@ void readCatalogue(const fs::path& file, BankSource& source) {
     }
 }
 
+/// A level, points or correct letter the program could not use is refused at
+/// its line rather than built into a tree that check then rejects.
+void refuseUnusableFields(const Where& where, const YAML::Node& node, const SourceQuestion& q) {
+    if (const auto fault = levelFault(q.content.level)) {
+        fail(where, node["level"] ? node["level"] : node, *fault);
+    }
+    if (const auto fault = pointsFault(q.content.points)) {
+        fail(where, node["points"] ? node["points"] : node, *fault);
+    }
+    if (const auto fault = correctFault(q.content)) {
+        fail(where, node["correct"] ? node["correct"] : node, *fault);
+    }
+}
+
 SourceQuestion readQuestion(const Where& where, const YAML::Node& node, int defaultNumber) {
     requireKeys(where, node,
                 {"number", "level", "points", "area", "question", "a", "b", "c", "d", "correct",
@@ -262,6 +278,7 @@ SourceQuestion readQuestion(const Where& where, const YAML::Node& node, int defa
     q.reference.figures = figureNames(where, node["figures"]);
     q.reference.answerFigures = figureNames(where, node["answerFigures"]);
     q.omitted = omittedFiles(where, node["omit"], kReferenceFiles);
+    refuseUnusableFields(where, node, q);
     return q;
 }
 
