@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -367,7 +368,8 @@ public:
         c.answerD = stored(answers[3]);
         c.correct = std::string(1, static_cast<char>('a' + correctIndex(raw)));
         q.reference.area =
-            fieldText(stored(area.value_or(a.category.isEmpty() ? QString() : a.category.back())),
+            fieldText(stored(area.value_or(a.category.isEmpty() ? QStringLiteral("Questions")
+                                                                : a.category.back())),
                       raw, "area");
         q.reference.comments = fieldText(stored(background.text), raw, "background");
         if (const auto fault = correctFault(c)) {
@@ -574,6 +576,7 @@ private:
 // ---- tests -------------------------------------------------------------------
 
 struct LevelSupply {
+    SelectionTotals totals;           // the level totals as preparation sums them
     std::array<double, 3> capacity{}; // High, Medium, Low: the most a level may be asked for
 };
 
@@ -584,16 +587,15 @@ LevelSupply supply(const std::vector<const SourceQuestion*>& rows) {
     auto index = std::make_unique<BankIndex>();
     auto disabled = std::make_unique<DisabledList>();
     auto pools = std::make_unique<LevelPools>();
-    SelectionTotals totals;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         index->bank[k] = "bank";
         index->number[k] = static_cast<std::int16_t>(k + 1);
         index->level[k] = rows[k]->content.level;
         index->points[k] = rows[k]->content.points;
     }
-    TotalLevelPoints(*index, totals);
-    BuildLevelPools(*index, *disabled, *pools);
     LevelSupply s;
+    TotalLevelPoints(*index, s.totals);
+    BuildLevelPools(*index, *disabled, *pools);
     constexpr std::array<Level, 3> levels = {Level::High, Level::Medium, Level::Low};
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const LevelPool& pool = poolOf(*pools, levels[l]);
@@ -603,7 +605,7 @@ LevelSupply supply(const std::vector<const SourceQuestion*>& rows) {
             drawable += strictNumber(pool.points[static_cast<std::size_t>(e)]);
         }
         s.capacity[l] = std::max(
-            0.0, std::min(std::floor(drawable * 2 / 3), totalsOf(totals, levels[l]).total - 3.0));
+            0.0, std::min(std::floor(drawable * 2 / 3), totalsOf(s.totals, levels[l]).total - 3.0));
     }
     return s;
 }
@@ -613,16 +615,6 @@ LevelSupply supply(const std::vector<const SourceQuestion*>& rows) {
 std::optional<TestData> fittingTest(const std::vector<const SourceQuestion*>& rows) {
     const LevelSupply s = supply(rows);
     const double offered = s.capacity[0] + s.capacity[1] + s.capacity[2];
-    SelectionTotals base;
-    {
-        auto index = std::make_unique<BankIndex>();
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            index->bank[k] = "bank";
-            index->level[k] = rows[k]->content.level;
-            index->points[k] = rows[k]->content.points;
-        }
-        TotalLevelPoints(*index, base);
-    }
     // Length codes from the longest test to the shortest.
     for (const char* code : {"5", "3", "2", "1", "6", "4"}) {
         TestDefinition definition;
@@ -639,7 +631,7 @@ std::optional<TestData> fittingTest(const std::vector<const SourceQuestion*>& ro
                 definition.highPercent = std::to_string(high);
                 definition.mediumPercent = std::to_string(medium);
                 definition.lowPercent = std::to_string(100 - high - medium);
-                SelectionTotals totals = base;
+                SelectionTotals totals = s.totals;
                 if (ComputeTargets(definition, totals)) {
                     continue;
                 }
