@@ -1,7 +1,8 @@
 // Any bytes as a Moodle XML question file: the import either refuses it with a
 // source error or gives banks whose questions keep the rules a build holds
 // them to, every figure they name among the figures as a JFIF JPEG. The same
-// bytes as a plain text come back from HTML unchanged.
+// bytes as a plain text come back from HTML unchanged (but for CR and NUL,
+// which HTML cannot carry).
 #include "moodle_import.h"
 #include "bank_source.h"
 #include "fuzz_tree.h"
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QString text = QString::fromUtf8(bytes);
     text.remove('\r');
+    text.remove(QChar(0));
     if (atpl::bank::htmlToText(atpl::bank::textToHtml(text)).text != text) {
         atpl::fuzz::fail("a text written as HTML reads back otherwise");
     }
