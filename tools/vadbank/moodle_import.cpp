@@ -600,8 +600,8 @@ LevelSupply supply(const std::vector<const SourceQuestion*>& rows) {
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const LevelPool& pool = poolOf(*pools, levels[l]);
         double drawable = 0;
-        // Entry 0 and the last entry are never drawn after a first pick.
-        for (int e = 1; e + 1 < pool.count; ++e) {
+        // Entry 0 is left out: only a level's first pick may take it.
+        for (int e = 1; e <= highestDrawableEntry(pool.count); ++e) {
             drawable += strictNumber(pool.points[static_cast<std::size_t>(e)]);
         }
         s.capacity[l] = std::max(
@@ -757,10 +757,10 @@ void Importer::finish(const std::string& fileName) {
     area.name = toWindows1252(areaName);
     area.hasCategoryFile = true;
     for (const auto& bank : banks) {
-        // Preparation draws from the first 501 rows only.
+        // Preparation draws from the first rows only.
         std::vector<const SourceQuestion*> rows;
         for (const auto& q : bank.questions) {
-            if (rows.size() < 501) {
+            if (rows.size() < kPooledRows) {
                 rows.push_back(&q);
             }
         }
@@ -784,7 +784,9 @@ void Importer::finish(const std::string& fileName) {
             "test \"" + test.name + "\" (" + test.data.label + "): " + minutes + " minutes, " +
             test.data.highPercent + "/" + test.data.mediumPercent + "/" + test.data.lowPercent +
             " % High/Medium/Low, pass mark " + test.data.passMark + " %, from " + counted +
-            (rows.size() < bank.questions.size() ? " (the first 501 drawn)" : ""));
+            (rows.size() < bank.questions.size()
+                 ? " (the first " + std::to_string(kPooledRows) + " drawn)"
+                 : ""));
         area.tests.push_back(std::move(test));
     }
     if (area.tests.empty()) {

@@ -8,7 +8,7 @@
 namespace atpl::bank {
 
 std::optional<std::string> levelFault(std::string_view level) {
-    if (levelFromText(level)) {
+    if (poolLevel(level)) {
         return std::nullopt;
     }
     return "level \"" + std::string(level) +

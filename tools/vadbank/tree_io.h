@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace atpl::bank {
@@ -31,6 +32,10 @@ BankSource dumpTree(const std::filesystem::path& root,
 /// replace a folder that holds nothing but catalogue.yaml, banks and figures.
 void writeSourceAtomically(const BankSource& source, const std::filesystem::path& out,
                            bool replaceOffered = false, bool replace = false);
+
+/// The numbers of the questions a bank folder holds (its Ques files, which
+/// are numbered from 0).
+std::set<int> bankQuestionNumbers(const std::filesystem::path& bankFolder);
 
 /// True when the text, written as one field of a data file, reads back the same.
 bool fieldKeepsText(std::string_view text);
