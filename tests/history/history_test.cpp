@@ -4,7 +4,7 @@
 #include "history/history.h"
 #include "results/results.h"
 #include "support/history_printers.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
