@@ -8,6 +8,7 @@
 #include "support/history_printers.h"
 #include "support/recording_history.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,38 +26,18 @@ namespace atpl {
 namespace {
 
 using namespace std::chrono_literals;
+using test::child;
+using test::click;
+using test::flushDeletes;
+using test::shownWindow;
 
 class NoPrinter final : public ResultPrinter {
 public:
     bool print(const std::vector<PrintOperation>&) override { return false; }
 };
 
-QWidget* visibleWindow(const char* name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Control> Control* control(QWidget* window, const char* name) {
-    auto* found =
-        window != nullptr ? window->findChild<Control*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 bool progressShown() {
-    QWidget* backdrop = visibleWindow("Form5");
+    QWidget* backdrop = shownWindow("Form5");
     auto* progress = backdrop != nullptr ? backdrop->findChild<QWidget*>("Progress") : nullptr;
     return progress != nullptr && progress->isVisible();
 }
@@ -91,7 +71,7 @@ class WatchingMessages final : public Messages {
 public:
     void show(std::string_view text) override {
         shown.emplace_back(text);
-        resultShown.push_back(visibleWindow("Form2") != nullptr);
+        resultShown.push_back(shownWindow("Form2") != nullptr);
     }
     std::vector<std::string> shown;
     std::vector<bool> resultShown;
@@ -111,41 +91,41 @@ protected:
     }
 
     void pickClouds() {
-        QWidget* dialog = visibleWindow("Dialog");
+        QWidget* dialog = shownWindow("Dialog");
         ASSERT_NE(dialog, nullptr);
-        auto* combo = control<QComboBox>(dialog, "Combo1");
+        auto* combo = child<QComboBox>(dialog, "Combo1");
         combo->setCurrentText("Meteorology");
         combo->activated(combo->currentIndex());
-        auto* list = control<QListWidget>(dialog, "List1");
+        auto* list = child<QListWidget>(dialog, "List1");
         list->setCurrentRow(0);
-        click(control<QPushButton>(dialog, "OKButton"));
+        click(child<QPushButton>(dialog, "OKButton"));
         flushDeletes();
     }
 
     /// Answers the first `correct` questions correctly, then finishes.
     void answerAndFinish(int correct) {
-        QWidget* form1 = visibleWindow("Form1");
+        QWidget* form1 = shownWindow("Form1");
         ASSERT_NE(form1, nullptr);
-        click(control<QLabel>(form1, "Label16")); // Start
+        click(child<QLabel>(form1, "Label16")); // Start
         for (int p = 0; p < correct; ++p) {
             const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(p)];
             const char* button = letter == "a"   ? "Command1"
                                  : letter == "b" ? "Command2"
                                  : letter == "c" ? "Command3"
                                                  : "Command4";
-            click(control<QPushButton>(form1, button));
-            click(control<QLabel>(form1, "Label21")); // Next
+            click(child<QPushButton>(form1, button));
+            click(child<QLabel>(form1, "Label21")); // Next
         }
         finish();
     }
 
     void finish() {
-        click(control<QLabel>(visibleWindow("Form1"), "Label17"));
-        click(control<QPushButton>(visibleWindow("Dialog1"), "OKButton")); // Get Result
+        click(child<QLabel>(shownWindow("Form1"), "Label17"));
+        click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
     }
 
     void end() {
-        click(control<QPushButton>(visibleWindow("Form2"), "Command2"));
+        click(child<QPushButton>(shownWindow("Form2"), "Command2"));
         flushDeletes();
     }
 
@@ -165,7 +145,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
 
     pickClouds();
     answerAndFinish(12);
-    ASSERT_NE(visibleWindow("Form2"), nullptr);
+    ASSERT_NE(shownWindow("Form2"), nullptr);
     EXPECT_FALSE(progressShown());
     ASSERT_EQ(history.kept().size(), 1U);
     const Attempt& kept = history.kept().front();
@@ -187,7 +167,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     }
 
     // "First Page" marks again in the result window: nothing more is kept.
-    control<QPushButton>(visibleWindow("Form2"), "Command4")->click();
+    child<QPushButton>(shownWindow("Form2"), "Command4")->click();
     EXPECT_EQ(history.keepCalls, 1);
     // Finishing the same exam again rewrites its attempt.
     finish();
@@ -195,7 +175,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     EXPECT_EQ(history.kept().size(), 1U);
 
     end();
-    ASSERT_NE(visibleWindow("Dialog"), nullptr);
+    ASSERT_NE(shownWindow("Dialog"), nullptr);
     EXPECT_TRUE(progressShown());
     pickClouds();
     EXPECT_FALSE(progressShown()); // hidden while the exam runs
@@ -207,7 +187,7 @@ TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
     start(history);
     pickClouds();
     answerAndFinish(3);
-    ASSERT_NE(visibleWindow("Form2"), nullptr);
+    ASSERT_NE(shownWindow("Form2"), nullptr);
     end();
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.shown.empty());
@@ -261,11 +241,11 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
         pickClouds();
         answerAndFinish(12);
 
-        QWidget* form2 = visibleWindow("Form2");
+        QWidget* form2 = shownWindow("Form2");
         ASSERT_NE(form2, nullptr);
-        EXPECT_EQ(control<QLabel>(form2, "Label9")->text(), "12");
-        EXPECT_EQ(control<QLabel>(form2, "Label12")->text(), "80");
-        EXPECT_EQ(control<QLabel>(form2, "Label13")->text(), "Passed");
+        EXPECT_EQ(child<QLabel>(form2, "Label9")->text(), "12");
+        EXPECT_EQ(child<QLabel>(form2, "Label12")->text(), "80");
+        EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Passed");
         ASSERT_EQ(messages.shown.size(), 1U);
         EXPECT_EQ(messages.resultShown, std::vector<bool>{true});
         EXPECT_EQ(messages.shown.front().rfind(
@@ -275,10 +255,10 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
         EXPECT_NE(messages.shown.front().find(c.reasonHas), std::string::npos)
             << messages.shown.front();
         // The review and the printout go on as ever: the printer here says no.
-        click(control<QPushButton>(form2, "Command1"));
+        click(child<QPushButton>(form2, "Command1"));
         EXPECT_EQ(messages.shown.size(), 2U);
         end();
-        EXPECT_NE(visibleWindow("Dialog"), nullptr);
+        EXPECT_NE(shownWindow("Dialog"), nullptr);
 
         if (locker) {
             QSqlQuery(*locker).exec("ROLLBACK");
