@@ -1,6 +1,7 @@
 // ATPL Theory Practice: practice for the airline transport pilot licence
 // theory examinations.
 #include "app/app_controller.h"
+#include "app/command_line.h"
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/records.h"
@@ -8,28 +9,38 @@
 #include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QIcon>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
-namespace {
-
-// The sample banks installed beside the program, else those of the build tree.
-std::filesystem::path bundledSampleTree() {
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath("../share/atpl-practice/sample-tree");
-    if (QDir(installed).exists()) {
-        return std::filesystem::path(QDir::cleanPath(installed).toStdString());
-    }
-    return std::filesystem::path(ATPL_SAMPLE_TREE_DIR);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
+    // Read before the application object exists, so that --help, --version and
+    // a wrong --data answer on any terminal, with or without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const atpl::app::CommandLine commandLine = atpl::app::parseCommandLine(arguments);
+    if (commandLine.exitCode) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(),
+                   commandLine.outputIsError ? stderr : stdout);
+        return *commandLine.exitCode;
+    }
+    if (commandLine.dataDir) {
+        if (const auto problem = atpl::app::namedTreeProblem(*commandLine.dataDir)) {
+            std::fprintf(stderr, "atpl-practice: %s\n", problem->toLocal8Bit().constData());
+            return 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("atpl-practice"));
+    QApplication::setApplicationVersion(QStringLiteral(ATPL_VERSION));
+    // The desktop entry, the icon and the metainfo all carry this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ATPL_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ATPL_APP_ID)));
     QApplication::setApplicationDisplayName(QString::fromUtf8(atpl::ui::kProgramTitle));
 
     auto state = std::make_unique<atpl::ProgramState>();
@@ -38,7 +49,10 @@ int main(int argc, char** argv) {
     atpl::ui::QtBusyPointer busy;
     atpl::SteadyClock clock;
     atpl::ClockSeededRandom random(clock);
-    const atpl::DataRoot dataRoot = atpl::DataRoot::fromEnvironment(bundledSampleTree());
+    const atpl::DataRoot dataRoot = atpl::DataRoot::select(
+        commandLine.dataDir,
+        atpl::app::bundledSampleTree(QCoreApplication::applicationDirPath().toStdString(),
+                                     ATPL_SAMPLE_TREE_DIR));
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
     atpl::ui::QtResultPrinter printer;

@@ -155,7 +155,11 @@ QuestionDisplay ShowQuestion(ExamSession& session, const QuestionContent& conten
 
 NumberBoxLook TagLook(int position, bool tagged) {
     if (tagged) {
-        return NumberBoxLook{"*" + std::to_string(position + 1), true, kTaggedText};
+        // The star is inserted rather than prepended with "*" + ...: GCC 12 at
+        // -O3 warns falsely (-Wrestrict) about the inlined copy of a literal.
+        std::string text = std::to_string(position + 1);
+        text.insert(text.begin(), '*');
+        return NumberBoxLook{std::move(text), true, kTaggedText};
     }
     return NumberBoxLook{std::to_string(position + 1), false, kPlainText};
 }
