@@ -17,7 +17,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Practice for the theory examinations of the airline transport pilot "
                        "licence: random tests from question banks, a timed exam, marking and "
                        "review."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists Qt's own options, which are not
+    // read here, before the application object exists.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption data(
         QStringLiteral("data"),
@@ -36,7 +40,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(help)) {
         result.exitCode = 0;
-        result.output = parser.helpText();
+        // The parser names the program from the application object, which does
+        // not exist yet: the first line is written here.
+        const QString text = parser.helpText();
+        result.output = QStringLiteral("Usage: atpl-practice [options]") +
+                        text.mid(text.indexOf(QLatin1Char('\n')));
         return result;
     }
     if (parser.isSet(version)) {
@@ -59,7 +67,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 fs::path bundledSampleTree(const fs::path& programDir, const fs::path& buildTree) {
-    const fs::path installed =
+    fs::path installed =
         (programDir / ".." / "share" / "atpl-practice" / "sample-tree").lexically_normal();
     std::error_code ec;
     if (fs::is_directory(installed, ec)) {
