@@ -4,12 +4,24 @@
 #include "common/data_root.h"
 
 #include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include <system_error>
 
 namespace atpl::app {
 
 namespace fs = std::filesystem;
+
+void identifyProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("atpl-practice"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ATPL_VERSION));
+    // The desktop entry, the icon and the metainfo all carry this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ATPL_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ATPL_APP_ID)));
+    // No application display name: on X11 Qt would add it to every caption
+    // ("Figure — ..."); the windows show their designed captions alone.
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;

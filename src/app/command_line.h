@@ -20,6 +20,10 @@ struct CommandLine {
     bool outputIsError = false;
 };
 
+/// Names the running program to the desktop: application name and version,
+/// and the application id of its desktop entry and icon.
+void identifyProgram();
+
 /// Reads the arguments (the program name first).
 CommandLine parseCommandLine(const QStringList& arguments);
 

@@ -9,7 +9,6 @@
 #include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,12 +35,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("atpl-practice"));
-    QApplication::setApplicationVersion(QStringLiteral(ATPL_VERSION));
-    // The desktop entry, the icon and the metainfo all carry this id.
-    QGuiApplication::setDesktopFileName(QStringLiteral(ATPL_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ATPL_APP_ID)));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(atpl::ui::kProgramTitle));
+    atpl::app::identifyProgram();
 
     auto state = std::make_unique<atpl::ProgramState>();
     atpl::ui::QtMessages messages;

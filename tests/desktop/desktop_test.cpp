@@ -4,6 +4,7 @@
 // figure window holds its picture with no empty band. Real clicks come from
 // xdotool, the stacking order from the window manager, pixels from the screen.
 #include "app/app_controller.h"
+#include "app/command_line.h"
 #include "common/ui/layout.h"
 #include "content/ui/figure_window.h"
 #include "review/printout.h"
@@ -91,6 +92,12 @@ void expectFramedWhole(QWidget* window, QSize designedInside) {
     const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
     EXPECT_TRUE(frame.contains(inside) && frame != inside);
     EXPECT_TRUE(window->screen()->geometry().contains(frame));
+    // The window manager shows the designed caption, nothing added.
+    const QString shownName =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                      QStringLiteral("_NET_WM_NAME")});
+    EXPECT_EQ(shownName.section(QLatin1Char('='), 1).trimmed().toStdString(),
+              '"' + window->windowTitle().toStdString() + '"');
 
     const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage shown = screenOf(window);
@@ -278,6 +285,7 @@ int main(int argc, char** argv) {
     ::setenv("DISPLAY", display, 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
+    atpl::app::identifyProgram(); // as the program names itself
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
