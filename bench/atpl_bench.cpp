@@ -281,13 +281,11 @@ void BM_ShowFigure(benchmark::State& state) {
     Services services{messages, end, busy, random, root};
     class NoFlow final : public ui::WindowFlow {
     public:
-        [[nodiscard]] QString selectedTestName() const override { return {}; }
-        void openExam() override {}
+        void openExam(const QString&) override {}
         void bringToolWindowsToFront() override {}
         void bringFigureWindowToFront() override {}
         void showFigure(std::int16_t, int) override {}
-        void markExam() override {}
-        [[nodiscard]] QString examTestName() const override { return {}; }
+        void markExam(const QString&) override {}
         void startNewTest() override {}
     } flow;
     ui::FigureDisplay display(ui::UiContext{*program, services, flow});

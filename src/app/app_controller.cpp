@@ -57,15 +57,8 @@ void AppController::openSelection() {
     dialog_->load();
 }
 
-QString AppController::selectedTestName() const {
-    return dialog_ ? dialog_->selectedTestName() : QString();
-}
-
-void AppController::openExam() {
-    context_.state.exam.elapsedMinutes = 0;
-    // The exam window reads the chosen test's name from the selection window
-    // while it loads, so the selection window closes only afterwards.
-    auto* exam = new Form1(context_);
+void AppController::openExam(const QString& testName) {
+    auto* exam = new Form1(context_, testName);
     form1_ = exam;
     new EndOnClose(exam, context_.services.programEnd);
     exam->show();
@@ -88,15 +81,11 @@ void AppController::showFigure(std::int16_t listKind, int index) {
     figures_.showFigure(listKind, index);
 }
 
-void AppController::markExam() {
+void AppController::markExam(const QString& testName) {
     if (!form2_) {
-        form2_ = new Form2(context_, printer_);
+        form2_ = new Form2(context_, printer_, testName);
     }
     form2_->markExam();
-}
-
-QString AppController::examTestName() const {
-    return form1_ ? form1_->testName() : QString();
 }
 
 void AppController::startNewTest() {

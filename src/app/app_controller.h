@@ -24,13 +24,11 @@ public:
     /// Shows the backdrop and the selection window.
     void start();
 
-    [[nodiscard]] QString selectedTestName() const override;
-    void openExam() override;
+    void openExam(const QString& testName) override;
     void bringToolWindowsToFront() override;
     void bringFigureWindowToFront() override;
     void showFigure(std::int16_t listKind, int index) override;
-    void markExam() override;
-    [[nodiscard]] QString examTestName() const override;
+    void markExam(const QString& testName) override;
     void startNewTest() override;
 
     [[nodiscard]] Dialog* dialog() const { return dialog_; }

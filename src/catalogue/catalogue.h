@@ -19,6 +19,12 @@ inline constexpr std::string_view kPrimaryAreasPath = "C:\\VAD\\TestSets\\Catego
 /// Choosing this entry of the area list does nothing.
 inline constexpr std::string_view kSelectPrimaryArea = "Select primary area";
 
+/// Shown when the chosen area's list of tests cannot be read.
+inline constexpr const char* kNoTestsForPhase = "There are no Tests entered for this Phase.";
+/// Shown when the picked test's files cannot be read.
+inline constexpr const char* kTestSetNotPrepared =
+    "A Test-set has not been prepared for this test!";
+
 /// The category file that lists the tests of area.
 std::string areaFilePath(std::string_view area);
 

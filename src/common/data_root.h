@@ -14,6 +14,9 @@
 
 namespace atpl {
 
+/// The folder holding one folder per question bank.
+inline constexpr std::string_view kQuestionBanksFolder = "C:\\VAD\\QuestionSet";
+
 class DataRoot {
 public:
     explicit DataRoot(std::filesystem::path directory, std::string description = {});

@@ -14,7 +14,7 @@ std::string referenceFilePath(std::string_view bank, std::string_view numberText
 }
 
 std::string figureFilePath(std::string_view name) {
-    return "C:\\VAD\\FigFiles\\" + std::string(name) + ".jpg";
+    return std::string(kFigureFolder) + "\\" + std::string(name) + ".jpg";
 }
 
 FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,

@@ -19,6 +19,9 @@ class DataRoot;
 std::string referenceFilePath(std::string_view bank, std::string_view numberText,
                               std::string_view fileName);
 
+/// The folder holding every figure file.
+inline constexpr std::string_view kFigureFolder = "C:\\VAD\\FigFiles";
+
 /// "C:\VAD\FigFiles\" + name + ".jpg"
 std::string figureFilePath(std::string_view name);
 

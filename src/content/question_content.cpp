@@ -2,6 +2,8 @@
 
 #include "common/data_root.h"
 
+#include <utility>
+
 namespace atpl {
 namespace {
 
@@ -9,6 +11,14 @@ namespace {
 std::array<std::string*, 6> itemsOf(QuestionContent& content, std::size_t p) {
     return {&content.questionText[p], &content.answerA[p], &content.answerB[p],
             &content.answerC[p],      &content.answerD[p], &content.correctLetter[p]};
+}
+
+// 0..3 for "a".."d"; -1 for anything else.
+int letterIndex(std::string_view letter) {
+    if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'd') {
+        return letter[0] - 'a';
+    }
+    return -1;
 }
 
 } // namespace
@@ -25,7 +35,7 @@ void UnscrambleText(std::string& text, std::string_view key) {
 }
 
 std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t number) {
-    const std::string base = "C:\\VAD\\QuestionSet\\" + std::string(bank);
+    const std::string base = std::string(kQuestionBanksFolder) + "\\" + std::string(bank);
     const std::string k = std::to_string(number - 1);
     return {base + "\\Ques\\Question" + k + ".txt", base + "\\Ansa\\Answera" + k + ".txt",
             base + "\\Ansb\\Answerb" + k + ".txt",  base + "\\Ansc\\Answerc" + k + ".txt",
@@ -53,6 +63,28 @@ void LoadQuestionContent(ProgramState& state, const DataRoot& root) {
             UnscrambleText(*item, kScrambleKey);
         }
     }
+}
+
+std::array<char, 4> AnswerPlacement(std::string_view correctLetter,
+                                    std::string_view shownCorrectLetter) {
+    std::array<char, 4> placement{'a', 'b', 'c', 'd'};
+    const int c = letterIndex(correctLetter);
+    const int s = letterIndex(shownCorrectLetter);
+    if (c >= 0 && s >= 0) {
+        std::swap(placement[static_cast<std::size_t>(c)], placement[static_cast<std::size_t>(s)]);
+    }
+    return placement;
+}
+
+std::array<std::string, 4> PlaceAnswers(const std::array<std::string, 4>& stored,
+                                        std::string_view correctLetter,
+                                        std::string_view shownCorrectLetter) {
+    const std::array<char, 4> placement = AnswerPlacement(correctLetter, shownCorrectLetter);
+    std::array<std::string, 4> boxes;
+    for (std::size_t x = 0; x < boxes.size(); ++x) {
+        boxes[x] = stored[static_cast<std::size_t>(placement[x] - 'a')];
+    }
+    return boxes;
 }
 
 } // namespace atpl

@@ -5,6 +5,7 @@
 
 #include "common/records.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,19 @@ std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t
 /// A missing or unreadable file is a DataError; positions read before it keep
 /// their still-scrambled text.
 void LoadQuestionContent(ProgramState& state, const DataRoot& root);
+
+/// The stored letter shown under each button a to d: the stored correct
+/// letter and the letter it is shown under change places, every other letter
+/// stays. A letter that is not a to d on either side (a stored letter with a
+/// line end, nothing drawn) leaves every answer in its stored place, so every
+/// box is always written.
+std::array<char, 4> AnswerPlacement(std::string_view correctLetter,
+                                    std::string_view shownCorrectLetter);
+
+/// The stored answers a to d in the places the candidate sees them; the exam
+/// and the review both place answers through it.
+std::array<std::string, 4> PlaceAnswers(const std::array<std::string, 4>& stored,
+                                        std::string_view correctLetter,
+                                        std::string_view shownCorrectLetter);
 
 } // namespace atpl

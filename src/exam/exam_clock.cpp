@@ -16,7 +16,7 @@ std::string RemainingMinutesText(const ExamSession& session) {
     return oneDecimalText(allottedMinutes(session) - session.elapsedMinutes);
 }
 
-ClockTick Timer1Tick(ExamSession& session) {
+ClockTick TickExamClock(ExamSession& session) {
     session.elapsedMinutes += kMinutesPerTick;
     ClockTick tick;
     const double allotted = allottedMinutes(session);
@@ -65,7 +65,7 @@ std::vector<BoxPaint> CancelAllTags(ExamSession& session) {
     for (int i = 0; i < kMaxPositions; ++i) {
         auto& state = session.tagState[static_cast<std::size_t>(i)];
         if (state == kTagged) {
-            paints.push_back(BoxPaint{i, std::nullopt, TagLook(i, false)});
+            paints.push_back(BoxPaint{i, BoxState::Untagged});
             state = kUntagged;
         }
     }

@@ -3,10 +3,10 @@
 #include "common/data_root.h"
 #include "common/numbers.h"
 #include "common/services.h"
+#include "content/question_content.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace atpl {
 namespace {
@@ -20,9 +20,10 @@ int currentPosition(const ExamSession& session) {
     return std::clamp<int>(session.current, 0, kMaxPositions - 1);
 }
 
-int letterIndex(std::string_view letter) {
-    if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'd') {
-        return letter[0] - 'a';
+// The button 0..3 of a recorded answer "a".."d"; -1 for none.
+int chosenButton(std::string_view given) {
+    if (given.size() == 1 && given[0] >= 'a' && given[0] <= 'd') {
+        return given[0] - 'a';
     }
     return -1;
 }
@@ -32,15 +33,11 @@ int draw(RandomSource& random, int choices) {
     return std::clamp(r, 0, choices - 1);
 }
 
-BoxPaint background(int box, std::uint32_t colour) {
-    return BoxPaint{box, colour, std::nullopt};
-}
-
 // Leaving the shown question shows at a glance whether it was answered.
 BoxPaint leaveShown(const ExamSession& session) {
     const int shown = std::clamp<int>(session.shown, 0, kMaxPositions - 1);
-    return background(shown,
-                      session.answerGiven[at(shown)].empty() ? kUnansweredBack : kAnsweredBack);
+    return BoxPaint{shown, session.answerGiven[at(shown)].empty() ? BoxState::Unanswered
+                                                                  : BoxState::Answered};
 }
 
 ExamUpdate moveTo(ExamSession& session, const QuestionContent& content, int position) {
@@ -49,11 +46,20 @@ ExamUpdate moveTo(ExamSession& session, const QuestionContent& content, int posi
     update.boxes.push_back(leaveShown(session));
     session.current = static_cast<std::int16_t>(position);
     update.question = ShowQuestion(session, content);
-    update.boxes.push_back(background(position, kCurrentBack));
+    update.boxes.push_back(BoxPaint{position, BoxState::Current});
     return update;
 }
 
 } // namespace
+
+void LoadExam(ProgramState& state, const DataRoot& root, RandomSource& random) {
+    state.exam.flashPhase = 0;
+    state.exam.started = 0;
+    TotalPoints(state);
+    LoadQuestionContent(state, root);
+    ShuffleAnswers(state, random);
+    state.exam.current = 0;
+}
 
 void TotalPoints(ProgramState& state) {
     ExamSession& session = state.exam;
@@ -100,68 +106,32 @@ std::string DesignedBoxText(int box) {
     return box >= 0 && box < kNumberedBoxes ? std::to_string(box + 1) : std::string();
 }
 
-std::array<char, 4> AnswerPlacement(std::string_view correctLetter,
-                                    std::string_view shownCorrectLetter) {
-    std::array<char, 4> placement{'a', 'b', 'c', 'd'};
-    const int c = letterIndex(correctLetter);
-    const int s = letterIndex(shownCorrectLetter);
-    if (c >= 0 && s >= 0) {
-        std::swap(placement[at(c)], placement[at(s)]);
-    }
-    return placement;
-}
-
-AnswerLayout LayoutFor(bool fourAnswers) {
-    if (fourAnswers) {
-        return AnswerLayout{};
-    }
-    AnswerLayout layout;
-    layout.fourAnswers = false;
-    layout.box2Height = 1335;
-    layout.box3Top = 4900;
-    layout.box3Height = 1300;
-    layout.box4Top = 6200;
-    layout.box4Height = 1300;
-    layout.command1Height = 1300;
-    layout.command2Top = 4900;
-    layout.command2Height = 1300;
-    layout.command3Top = 6200;
-    layout.command3Height = 1300;
-    return layout;
-}
-
 QuestionDisplay ShowQuestion(ExamSession& session, const QuestionContent& content) {
     const int p = currentPosition(session);
     QuestionDisplay display;
     display.recolour = !content.questionText[at(p)].empty();
     if (display.recolour) {
-        display.chosen = letterIndex(session.answerGiven[at(p)]);
+        display.chosen = chosenButton(session.answerGiven[at(p)]);
     }
     display.questionText = content.questionText[at(p)];
-    const std::array<const std::string*, 4> stored{&content.answerA[at(p)], &content.answerB[at(p)],
-                                                   &content.answerC[at(p)],
-                                                   &content.answerD[at(p)]};
-    const auto placement =
-        AnswerPlacement(content.correctLetter[at(p)], session.shownCorrectLetter[at(p)]);
-    for (std::size_t x = 0; x < 4; ++x) {
-        display.answers[x] = *stored[at(placement[x] - 'a')];
-    }
-    display.command3Enabled = !display.answers[2].empty();
-    display.layout = LayoutFor(!display.answers[3].empty());
+    display.answers = PlaceAnswers({content.answerA[at(p)], content.answerB[at(p)],
+                                    content.answerC[at(p)], content.answerD[at(p)]},
+                                   content.correctLetter[at(p)], session.shownCorrectLetter[at(p)]);
+    display.answerCEnabled = !display.answers[2].empty();
+    display.fourAnswers = !display.answers[3].empty();
     session.shown = static_cast<std::int16_t>(p);
     display.questionNumber = std::to_string(p + 1);
     return display;
 }
 
-NumberBoxLook TagLook(int position, bool tagged) {
+std::string NumberBoxText(int position, bool tagged) {
+    // The star is inserted rather than prepended with "*" + ...: GCC 12 at
+    // -O3 warns falsely (-Wrestrict) about the inlined copy of a literal.
+    std::string text = std::to_string(position + 1);
     if (tagged) {
-        // The star is inserted rather than prepended with "*" + ...: GCC 12 at
-        // -O3 warns falsely (-Wrestrict) about the inlined copy of a literal.
-        std::string text = std::to_string(position + 1);
         text.insert(text.begin(), '*');
-        return NumberBoxLook{std::move(text), true, kTaggedText};
     }
-    return NumberBoxLook{std::to_string(position + 1), false, kPlainText};
+    return text;
 }
 
 std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent& content) {
@@ -172,21 +142,21 @@ std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent&
     session.warningShown = 0;
     ExamUpdate update;
     update.question = ShowQuestion(session, content);
-    update.boxes.push_back(background(currentPosition(session), kCurrentBack));
+    update.boxes.push_back(BoxPaint{currentPosition(session), BoxState::Current});
     update.refillFigures = true;
     return update;
 }
 
-std::uint32_t FlashStart(ExamSession& session) {
+StartFace FlashStart(ExamSession& session) {
     if (session.started != 0) {
-        return kStartSteady;
+        return StartFace::Steady;
     }
     if (session.flashPhase != 0) {
         session.flashPhase = 0;
-        return kStartSteady;
+        return StartFace::Steady;
     }
     session.flashPhase = 1;
-    return kStartBright;
+    return StartFace::Bright;
 }
 
 ExamUpdate AnswerButton(ExamSession& session, const QuestionContent& content, char letter) {
@@ -196,12 +166,12 @@ ExamUpdate AnswerButton(ExamSession& session, const QuestionContent& content, ch
     if (!given.empty()) {
         // Any button withdraws the recorded answer: changing it takes two clicks.
         given.clear();
-        update.boxes.push_back(background(p, kUnansweredBack));
+        update.boxes.push_back(BoxPaint{p, BoxState::Unanswered});
     } else {
         given = std::string(1, letter);
-        update.boxes.push_back(background(p, kAnsweredBack));
+        update.boxes.push_back(BoxPaint{p, BoxState::Answered});
         if (session.tagState[at(p)] == kTagged) {
-            update.boxes.push_back(BoxPaint{p, std::nullopt, TagLook(p, false)});
+            update.boxes.push_back(BoxPaint{p, BoxState::Untagged});
             session.tagState[at(p)] = kUntagged;
         }
     }
@@ -237,7 +207,7 @@ ExamUpdate TagClear(ExamSession& session) {
     const bool tag = session.tagState[at(p)] != kTagged;
     session.tagState[at(p)] = tag ? kTagged : kUntagged;
     ExamUpdate update;
-    update.boxes.push_back(BoxPaint{p, std::nullopt, TagLook(p, tag)});
+    update.boxes.push_back(BoxPaint{p, tag ? BoxState::Tagged : BoxState::Untagged});
     return update;
 }
 

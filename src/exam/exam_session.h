@@ -20,7 +20,7 @@ namespace atpl {
 class DataRoot;
 class RandomSource;
 
-/// Question-number boxes Text7(0..95); positions beyond them have no box.
+/// Question-number boxes of the exam window; positions beyond them have no box.
 inline constexpr int kNumberBoxes = 96;
 /// Boxes that carry a designed number ("1" to "75").
 inline constexpr int kNumberedBoxes = 75;
@@ -28,23 +28,17 @@ inline constexpr int kNumberedBoxes = 75;
 inline constexpr std::int16_t kTagged = 9;
 inline constexpr std::int16_t kUntagged = 8;
 
-// Colours of the exam window, 0x00BBGGRR; 0x8000000n are system colours.
-inline constexpr std::uint32_t kCurrentBack = 0xFFFF00;
-inline constexpr std::uint32_t kAnsweredBack = 0x00FF00;
-inline constexpr std::uint32_t kUnansweredBack = 0x80000005;
-inline constexpr std::uint32_t kTaggedText = 0x0000C0;
-inline constexpr std::uint32_t kPlainText = 0x000000;
-inline constexpr std::uint32_t kChosenAnswerText = 0xFF0000;
-inline constexpr std::uint32_t kChosenAnswerBack = 0x00FF00;
-inline constexpr std::uint32_t kAnswerText = 0x80000012;
-inline constexpr std::uint32_t kAnswerBack = 0xFFFFFF;
-inline constexpr std::uint32_t kStartSteady = 0x00C000;
-inline constexpr std::uint32_t kStartBright = 0x00FF00;
-
 inline constexpr const char* kPleaseClickStart = "Please click 'Start' to proceed.";
 inline constexpr const char* kAlreadyStarted = "The exam has already started ";
 
 // ---- Loading the exam window ----
+
+/// The exam window's load on the records, once the window has fitted itself
+/// to the screen: Start waits and flashes from its first phase, the points
+/// are totalled, the question content is loaded, the answers get their drawn
+/// places and the first question becomes current. A DataError from reading
+/// the content comes out before any answer place is drawn.
+void LoadExam(ProgramState& state, const DataRoot& root, RandomSource& random);
 
 /// Sums the points of every position of the test into ExamSession.totalPoints,
 /// rounding the running sum to a whole number (halves to even) after each
@@ -60,37 +54,15 @@ void ShuffleAnswers(ProgramState& state, RandomSource& random);
 /// The minutes shown before the start: 2 x totalPoints.
 std::string AllottedMinutesText(const ExamSession& session);
 
-/// Whether Text7(box) stands for a question of the test (enabled at load).
+/// Whether the number box of position box stands for a question of the test
+/// (enabled at load).
 bool NumberBoxInTest(const QuestionContent& content, int box);
 
-/// The designed text of Text7(box): "1" to "75", empty beyond.
+/// The designed text of the number box of position box: "1" to "75", empty
+/// beyond.
 std::string DesignedBoxText(int box);
 
 // ---- Question display ----
-
-/// The stored letter shown under each button a to d: the correct letter C and
-/// the drawn letter S change places, every other letter stays. A letter that
-/// is not a to d on either side leaves every answer in its stored place, so
-/// every box is always written.
-std::array<char, 4> AnswerPlacement(std::string_view correctLetter,
-                                    std::string_view shownCorrectLetter);
-
-struct AnswerLayout {
-    bool fourAnswers = true;
-    int box2Height = 975;
-    int box3Top = 4560;
-    int box3Height = 975;
-    int box4Top = 5520;
-    int box4Height = 975;
-    int command1Height = 975;
-    int command2Top = 4560;
-    int command2Height = 975;
-    int command3Top = 5520;
-    int command3Height = 975;
-};
-
-/// Three answers get taller boxes and buttons a to c; four the designed ones.
-AnswerLayout LayoutFor(bool fourAnswers);
 
 struct QuestionDisplay {
     /// False for a position without a question: the answer colours stay as they were.
@@ -100,8 +72,11 @@ struct QuestionDisplay {
     std::string questionText;
     /// Texts of the boxes under buttons a to d.
     std::array<std::string, 4> answers;
-    bool command3Enabled = true;
-    AnswerLayout layout;
+    /// Button c takes a click only when an answer is shown beside it.
+    bool answerCEnabled = true;
+    /// False when no answer is shown under d: buttons a to c get taller boxes
+    /// and d is hidden.
+    bool fourAnswers = true;
     std::string questionNumber;
 };
 
@@ -111,21 +86,24 @@ QuestionDisplay ShowQuestion(ExamSession& session, const QuestionContent& conten
 
 // ---- Answering, navigation and tagging ----
 
-struct NumberBoxLook {
-    std::string text;
-    bool bold = false;
-    std::uint32_t foreColor = kPlainText;
+/// What a question-number box shows about its position. Current, Answered
+/// and Unanswered are told by its background; Tagged and Untagged by its text.
+enum class BoxState {
+    Current,    // the question on the screen
+    Answered,   // an answer is recorded (shown at once, also while current)
+    Unanswered, // left without an answer, or its answer withdrawn
+    Tagged,     // kept for later recall: "*" before the number, in bold
+    Untagged,   // the tag taken away: the plain number
 };
 
-/// Text, weight and colour of the box of position i with or without a tag.
-NumberBoxLook TagLook(int position, bool tagged);
+/// The number a box shows for position, with a "*" before it when tagged.
+std::string NumberBoxText(int position, bool tagged);
 
-/// One change to a question-number box. Positions beyond Text7(95) have no
-/// box; the window skips them.
+/// One change to a question-number box. Positions beyond the last box have
+/// no box; the window skips them.
 struct BoxPaint {
     int box = 0;
-    std::optional<std::uint32_t> back;
-    std::optional<NumberBoxLook> look;
+    BoxState state = BoxState::Unanswered;
 };
 
 /// What a click changes on the window: the figure list of the new current
@@ -139,8 +117,14 @@ struct ExamUpdate {
 /// Start: nothing when the exam has already started (the window says so).
 std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent& content);
 
-/// Background of the Start labels at a tick of the flashing timer.
-std::uint32_t FlashStart(ExamSession& session);
+/// The two faces of the flashing Start button.
+enum class StartFace {
+    Steady, // also the face for good once the exam has started
+    Bright,
+};
+
+/// The face of the Start button at a tick of the flashing timer.
+StartFace FlashStart(ExamSession& session);
 
 /// An answer button (letter 'a' to 'd'): records the letter, or withdraws
 /// whatever answer is recorded.
@@ -177,8 +161,8 @@ struct ClockTick {
     bool showWarning = false;
 };
 
-/// One tick of Timer1.
-ClockTick Timer1Tick(ExamSession& session);
+/// One tick of the exam clock.
+ClockTick TickExamClock(ExamSession& session);
 
 /// The remaining minutes rounded to one decimal place, halves to even, in
 /// its shortest text: 119.875 -> "119.9", 119.0 -> "119".
@@ -194,9 +178,9 @@ inline constexpr const char* kTaggedQuestionsLeft =
 
 enum class FinishStep {
     NotStarted,   // message kClickStartFirst
-    TagsLeft,     // Dialog2 with kTaggedQuestionsLeft
+    TagsLeft,     // the tags-left confirmation with kTaggedQuestionsLeft
     MarkNow,      // the time is up: stop the clock and mark
-    AskToConfirm, // Dialog1 with the remaining minutes
+    AskToConfirm, // the finish confirmation with the remaining minutes
 };
 
 struct FinishDecision {

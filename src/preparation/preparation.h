@@ -1,8 +1,8 @@
 // Test preparation: turns a picked test into a drawn, ordered and trimmed
 // PreparedTest. Reads the test's files and the disabled list through the data
-// root and PreparedTest.area (set by the selection window); writes
-// TestDefinition, BankIndex, DisabledList, LevelPools, SelectionTotals and
-// PreparedTest. Opening the exam window is left to the caller.
+// root; writes TestDefinition, BankIndex, DisabledList, LevelPools,
+// SelectionTotals and PreparedTest. Opening the exam window is left to the
+// caller.
 #pragma once
 
 #include "common/records.h"
@@ -28,5 +28,12 @@ enum class PrepareOutcome {
 /// program through the seams. Any other failure is a DataError; the state of
 /// an earlier attempt never carries into the next one.
 PrepareOutcome PrepareTest(ProgramState& state, Services& services, std::string_view testName);
+
+/// The pick of testName in area: reads its definition, records the area in
+/// PreparedTest.area and prepares the test from that definition, reading it
+/// once. Outcomes and failures as for PrepareTest; a definition that cannot
+/// be read fails the pick before anything else is read.
+PrepareOutcome PickTest(ProgramState& state, Services& services, std::string_view area,
+                        std::string_view testName);
 
 } // namespace atpl

@@ -11,12 +11,11 @@
 namespace atpl {
 namespace {
 
-// The disabled pairs the pools consult: those before the first number 0, and
-// none after index 500.
 class DisabledQuestions {
 public:
     explicit DisabledQuestions(const DisabledList& list) {
-        for (std::size_t k = 0; k <= 500 && list.number[k] != 0; ++k) {
+        const std::size_t consulted = consultedDisabledPairs(list);
+        for (std::size_t k = 0; k < consulted; ++k) {
             keys_.insert(key(list.bank[k], list.number[k]));
         }
     }
@@ -44,19 +43,6 @@ std::string_view levelWord(Level level) {
     return {};
 }
 
-LevelPool* poolForLevelText(LevelPools& pools, const std::string& level) {
-    if (level == "Low") {
-        return &pools.low;
-    }
-    if (level == "Medium") {
-        return &pools.medium;
-    }
-    if (level == "High") {
-        return &pools.high;
-    }
-    return nullptr;
-}
-
 // Moves what a level cannot supply on to the next: a target never comes closer
 // than 3 points to the level's whole total.
 void capTarget(LevelTotals& level, LevelTotals& next) {
@@ -65,11 +51,6 @@ void capTarget(LevelTotals& level, LevelTotals& next) {
         next.target += roundToInt16(level.target - limit);
         level.target = limit;
     }
-}
-
-// The largest pool index Int(r * single(N - 1)) reaches with r just below 1.
-int highestDraw(double span) {
-    return static_cast<int>(std::floor(static_cast<double>(std::nextafter(1.0f, 0.0f)) * span));
 }
 
 // Whether pick i still has a pool index left that it may take: one the draw
@@ -84,6 +65,37 @@ bool anyAdmissibleLeft(const std::array<bool, 501>& taken, int highest, bool zer
 }
 
 } // namespace
+
+std::optional<Level> poolLevel(std::string_view levelText) {
+    if (levelText == "Low") {
+        return Level::Low;
+    }
+    if (levelText == "Medium") {
+        return Level::Medium;
+    }
+    if (levelText == "High") {
+        return Level::High;
+    }
+    return std::nullopt;
+}
+
+std::size_t consultedDisabledPairs(const DisabledList& list) {
+    std::size_t k = 0;
+    while (k <= 500 && list.number[k] != 0) {
+        ++k;
+    }
+    return k;
+}
+
+bool mayDrawEntryZero(Level level, std::size_t pick) {
+    return level != Level::Low && pick == 0;
+}
+
+// The largest pool index Int(r * single(N - 1)) reaches with r just below 1.
+int highestDrawableEntry(int count) {
+    const auto span = static_cast<double>(static_cast<float>(count - 1));
+    return static_cast<int>(std::floor(static_cast<double>(std::nextafter(1.0f, 0.0f)) * span));
+}
 
 std::string levelShortageMessage(Level level) {
     return "There is a shortage of " + std::string(levelWord(level)) +
@@ -127,11 +139,12 @@ void BuildLevelPools(const BankIndex& index, const DisabledList& disabled, Level
     pools.medium.count = 0;
     pools.low.count = 0;
     const DisabledQuestions disabledQuestions(disabled);
-    for (std::size_t k = 0; k <= 500; ++k) {
-        LevelPool* pool = poolForLevelText(pools, index.level[k]);
-        if (pool == nullptr || disabledQuestions.contains(index.bank[k], index.number[k])) {
+    for (std::size_t k = 0; k < kPooledRows; ++k) {
+        const auto level = poolLevel(index.level[k]);
+        if (!level || disabledQuestions.contains(index.bank[k], index.number[k])) {
             continue;
         }
+        LevelPool* pool = &poolOf(pools, *level);
         const auto at = static_cast<std::size_t>(pool->count);
         pool->level[at] = index.level[k];
         pool->points[at] = index.points[k];
@@ -184,15 +197,14 @@ std::optional<std::string> DrawLevel(LevelPools& pools, SelectionTotals& totals,
                                                : totals.medium.overshoot;
 
     const auto span = static_cast<double>(static_cast<float>(n - 1));
-    const int highest = highestDraw(span);
+    const int highest = highestDrawableEntry(n);
     // Repeats are told by pool index, so a question listed twice can be drawn twice.
     std::array<bool, 501> taken{};
     for (std::size_t i = 0;; ++i) {
         if (i >= pool.draws.size()) {
             throw DataError("more than 101 questions of one level");
         }
-        // Entry 0 of the Low pool is never drawn; Medium and High take it as a first pick only.
-        const bool zeroBarred = level == Level::Low || i > 0;
+        const bool zeroBarred = !mayDrawEntryZero(level, i);
         // Zero draws are not counted as repeats, so a pool with nothing left
         // to take would otherwise draw for ever.
         if (!anyAdmissibleLeft(taken, highest, zeroBarred)) {

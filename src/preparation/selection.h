@@ -5,6 +5,7 @@
 
 #include "common/records.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,25 @@ LevelPool& poolOf(LevelPools& pools, Level level);
 const LevelPool& poolOf(const LevelPools& pools, Level level);
 LevelTotals& totalsOf(SelectionTotals& totals, Level level);
 const LevelTotals& totalsOf(const SelectionTotals& totals, Level level);
+
+/// Only the first rows of the index are pooled.
+inline constexpr std::size_t kPooledRows = 501;
+
+/// The pool a level text puts a question in: only "Low", "Medium" and "High"
+/// exactly; any other text leaves the question out of every pool.
+std::optional<Level> poolLevel(std::string_view levelText);
+
+/// How many pairs of the list the pools consult: those before the first
+/// number 0, and none after the 501st.
+std::size_t consultedDisabledPairs(const DisabledList& list);
+
+/// Whether the pick-th draw of a level (counted from 0) may take pool entry 0:
+/// Low never does, Medium and High on their first pick only.
+bool mayDrawEntryZero(Level level, std::size_t pick);
+
+/// The highest pool entry a draw can reach in a pool of count entries; the
+/// last entry is never drawn.
+int highestDrawableEntry(int count);
 
 /// Sums the points of every index row per level, disabled and unpooled rows
 /// included; any level text but "High" and "Medium" counts as Low. An index

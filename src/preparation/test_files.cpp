@@ -1,5 +1,6 @@
 #include "preparation/test_files.h"
 
+#include "common/data_root.h"
 #include "common/errors.h"
 #include "common/field_reader.h"
 #include "common/numbers.h"
@@ -11,8 +12,9 @@ namespace atpl {
 namespace {
 
 std::string questionFile(std::string_view bank, std::string_view folder, std::int16_t number) {
-    return "C:\\VAD\\QuestionSet\\" + std::string(bank) + "\\" + std::string(folder) + "\\" +
-           std::string(folder) + std::to_string(static_cast<int>(number) - 1) + ".txt";
+    return std::string(kQuestionBanksFolder) + "\\" + std::string(bank) + "\\" +
+           std::string(folder) + "\\" + std::string(folder) +
+           std::to_string(static_cast<int>(number) - 1) + ".txt";
 }
 
 } // namespace
@@ -91,18 +93,20 @@ void ReadBankIndex(BankIndex& index, const DataRoot& root, std::string_view area
     }
 }
 
-void LoadDisabledList(DisabledList& list, const DataRoot& root) {
+std::size_t LoadDisabledList(DisabledList& list, const DataRoot& root) {
+    std::size_t read = 0;
     try {
         FieldReader reader = openFieldFile(root, kDisabledListPath);
-        for (std::size_t k = 0; !reader.atEnd() && k < list.number.size(); ++k) {
+        for (; !reader.atEnd() && read < list.number.size(); ++read) {
             const std::int16_t number = readInt16Field(reader.readField());
             std::string bank = reader.readField();
-            list.number[k] = number;
-            list.bank[k] = std::move(bank);
+            list.number[read] = number;
+            list.bank[read] = std::move(bank);
         }
     } catch (const DataError&) {
         // A broken list disables what was read before the break.
     }
+    return read;
 }
 
 } // namespace atpl

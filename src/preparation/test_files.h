@@ -5,6 +5,7 @@
 
 #include "common/records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ void ReadBankIndex(BankIndex& index, const DataRoot& root, std::string_view area
 
 /// Reads Disabled.txt pair by pair into the list, which is not cleared first.
 /// Any failure ends the reading silently; the pairs read so far stay, so a
-/// missing file disables nothing.
-void LoadDisabledList(DisabledList& list, const DataRoot& root);
+/// missing file disables nothing. Returns how many pairs were read.
+std::size_t LoadDisabledList(DisabledList& list, const DataRoot& root);
 
 } // namespace atpl

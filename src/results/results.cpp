@@ -45,14 +45,14 @@ void loadAreas(ProgramState& state, ResultView& view, const DataRoot& root, std:
 
 /// Topic and Ques Bank No. of a row: the bank folder and the number in it,
 /// which the review reads back; empty where the position holds no question.
-void showQuestionColumns(ResultView& view, int row, const ProgramState& state,
+void showQuestionColumns(ResultView& view, std::size_t row, const ProgramState& state,
                          std::size_t position) {
     if (state.result.outcome[position].empty()) {
-        view.bankNumber(row).clear();
-        view.topic(row).clear();
+        view.bankNumber[row].clear();
+        view.topic[row].clear();
     } else {
-        view.bankNumber(row) = std::to_string(state.preparedTest.questionNumber[position]);
-        view.topic(row) = state.preparedTest.bank[position];
+        view.bankNumber[row] = std::to_string(state.preparedTest.questionNumber[position]);
+        view.topic[row] = state.preparedTest.bank[position];
     }
 }
 
@@ -108,9 +108,9 @@ void MarkExam(ProgramState& state, ResultView& view, const DataRoot& root) {
         if (outcome.empty()) {
             view.number[at].clear();
         } else {
-            view.result(row) = outcome;
+            view.outcome[at] = outcome;
         }
-        showQuestionColumns(view, row, state, at);
+        showQuestionColumns(view, at, state, at);
     }
 
     LoadAreasFirstPage(state, view, root);
@@ -124,10 +124,10 @@ void MarkExam(ProgramState& state, ResultView& view, const DataRoot& root) {
     // Marks and total are whole numbers, so the quotient is exact enough that
     // rounding down never loses a whole percent (29 of 100 shows 29).
     const double percentage = scorable ? result.marks * 100.0 / total : 0.0;
-    view.label9 = std::to_string(result.marks);
-    view.label12 = std::to_string(static_cast<long long>(std::floor(percentage)));
-    view.label11 = std::to_string(total);
-    view.label13 = scorable && percentage > state.testDefinition.passMark - 1 ? "Passed" : "Failed";
+    view.marks = std::to_string(result.marks);
+    view.percentage = std::to_string(static_cast<long long>(std::floor(percentage)));
+    view.total = std::to_string(total);
+    view.verdict = scorable && percentage > state.testDefinition.passMark - 1 ? "Passed" : "Failed";
 
     const bool morePages = result.questionCount > kResultRows;
     view.endVisible = true;
@@ -159,12 +159,12 @@ void ShowNextPage(ProgramState& state, ResultView& view, const DataRoot& root) {
         const std::string& outcome = result.outcome[p];
         if (outcome.empty()) {
             view.number[at].clear();
-            view.result(row).clear();
+            view.outcome[at].clear();
         } else {
             view.number[at] = std::to_string(p + 1);
-            view.result(row) = outcome;
+            view.outcome[at] = outcome;
         }
-        showQuestionColumns(view, row, state, p);
+        showQuestionColumns(view, at, state, p);
     }
 
     LoadAreasNextPage(state, view, root);

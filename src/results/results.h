@@ -17,37 +17,31 @@ class DataRoot;
 /// Rows of one result page.
 inline constexpr int kResultRows = 27;
 
-/// What the result window shows: the texts of its row boxes, summary labels
-/// and buttons. Marking and paging write it; the window draws it, and the
-/// review reads a row's No., Topic and Ques Bank No. boxes back.
+/// What the result window shows: the texts of its rows, the summary line
+/// and which buttons are shown. Marking and paging write it; the window draws
+/// it, and the review reads a row's number, topic and bank number back.
 struct ResultView {
     ResultView();
 
-    /// Text2(i): the 1-based test position of row i.
+    /// Per row of the page: the 1-based test position, the area of knowledge,
+    /// the topic (the bank folder), the outcome and the question's number in
+    /// its bank.
     std::array<std::string, kResultRows> number{};
-    /// Text1(i): the area of knowledge of row i.
     std::array<std::string, kResultRows> area{};
-    /// Text3(i) topic, Text3(i + 27) result, Text3(i + 54) number in the bank.
-    std::array<std::string, 3 * kResultRows> text3{};
+    std::array<std::string, kResultRows> topic{};
+    std::array<std::string, kResultRows> outcome{};
+    std::array<std::string, kResultRows> bankNumber{};
 
-    std::string label9 = "48";
-    std::string label11 = "50";
-    std::string label12 = "99";
-    std::string label13 = "Passed";
+    /// The summary line, with the texts it shows before the first marking.
+    std::string marks = "48";
+    std::string total = "50";
+    std::string percentage = "99";
+    std::string verdict = "Passed";
 
-    bool printVisible = true;     // Command1
-    bool endVisible = true;       // Command2
-    bool nextPageVisible = true;  // Command3
-    bool firstPageVisible = true; // Command4
-
-    [[nodiscard]] const std::string& topic(int row) const { return text3[row]; }
-    [[nodiscard]] const std::string& result(int row) const { return text3[row + kResultRows]; }
-    [[nodiscard]] const std::string& bankNumber(int row) const {
-        return text3[row + 2 * kResultRows];
-    }
-    std::string& topic(int row) { return text3[row]; }
-    std::string& result(int row) { return text3[row + kResultRows]; }
-    std::string& bankNumber(int row) { return text3[row + 2 * kResultRows]; }
+    bool printVisible = true;
+    bool endVisible = true;
+    bool nextPageVisible = true;
+    bool firstPageVisible = true;
 };
 
 /// Marks the exam: outcomes, question count, marks, the summary and verdict,

@@ -10,14 +10,6 @@
 namespace atpl {
 namespace {
 
-/// 0..3 for "a".."d"; -1 for anything else.
-int letterIndex(std::string_view letter) {
-    if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'd') {
-        return -1;
-    }
-    return letter[0] - 'a';
-}
-
 std::size_t checkedPosition(double position) {
     if (!(position >= 0 && position < kMaxPositions)) {
         throw DataError("no question at this position");
@@ -40,27 +32,6 @@ GraphicsList fillGraphics(const DataRoot& root, std::string_view bank,
 }
 
 } // namespace
-
-std::array<std::string, 4> placeAnswers(const std::array<std::string, 4>& stored,
-                                        std::string_view storedCorrect,
-                                        std::string_view shownCorrect) {
-    const int c = letterIndex(storedCorrect);
-    const int d = letterIndex(shownCorrect);
-    std::array<std::string, 4> boxes{};
-    for (int x = 0; x < 4; ++x) {
-        const auto box = static_cast<std::size_t>(x);
-        if ((c == x) == (d == x)) {
-            boxes[box] = stored[box];
-        } else if (c == x) {
-            if (d >= 0) {
-                boxes[box] = stored[static_cast<std::size_t>(d)];
-                boxes[static_cast<std::size_t>(d)] = stored[box];
-            }
-        }
-        // The box of the shown letter is filled at the stored letter's turn.
-    }
-    return boxes;
-}
 
 ReviewDisplay ReviewQuestion(ProgramState& state, const DataRoot& root, int row,
                              const ReviewedRow& boxes) {
@@ -94,7 +65,7 @@ ReviewDisplay ReviewQuestion(ProgramState& state, const DataRoot& root, int row,
 
     const std::size_t index = checkedPosition(selection.questionIndex);
     display.answers =
-        placeAnswers({texts[1], texts[2], texts[3], texts[4]}, state.content.correctLetter[index],
+        PlaceAnswers({texts[1], texts[2], texts[3], texts[4]}, state.content.correctLetter[index],
                      state.exam.shownCorrectLetter[index]);
 
     const std::size_t q = checkedPosition(lenientNumber(boxes.number) - 1);

@@ -44,12 +44,6 @@ struct ReviewDisplay {
 ReviewDisplay ReviewQuestion(ProgramState& state, const DataRoot& root, int row,
                              const ReviewedRow& boxes);
 
-/// The answers in their exam places: the stored answers of the stored correct
-/// letter and of the letter it was shown under change places.
-std::array<std::string, 4> placeAnswers(const std::array<std::string, 4>& stored,
-                                        std::string_view storedCorrect,
-                                        std::string_view shownCorrect);
-
 /// A figure drop-down of the references window: its entries and its text.
 struct GraphicsList {
     std::vector<std::string> entries;

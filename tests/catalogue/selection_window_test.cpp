@@ -24,8 +24,8 @@ using test::rowsOf;
 // A flow whose exam window fails to load, as when a question file is missing.
 class FailingFlow : public test::RecordingFlow {
 public:
-    void openExam() override {
-        RecordingFlow::openExam();
+    void openExam(const QString& testName) override {
+        RecordingFlow::openExam(testName);
         throw DataError("file not found");
     }
 };
@@ -208,7 +208,7 @@ TEST_F(SelectionWindowTest, OKOnAPreparedTestOpensTheExamOnce) {
     chooseArea("Meteorology");
     clickTest("Winds");
     clickButton("OKButton");
-    EXPECT_EQ(flow.openExamCalls, 1);
+    EXPECT_EQ(flow.openedTests, std::vector<QString>{QStringLiteral("Winds")});
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(state.preparedTest.area, "Meteorology");
     EXPECT_EQ(state.testDefinition.minutes, 40);

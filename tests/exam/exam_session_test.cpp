@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "content/question_content.h"
 #include "exam/exam_session.h"
 #include "support/fakes.h"
 
@@ -69,8 +70,7 @@ TEST_F(ExamLogic, ShowQuestionPlacesAnswersColoursAndLayout) {
     EXPECT_EQ(four.chosen, 2);
     EXPECT_EQ(four.questionText, "Q0");
     EXPECT_EQ(four.answers, (std::array<std::string, 4>{"A0", "D0", "C0", "B0"}));
-    EXPECT_TRUE(four.layout.fourAnswers);
-    EXPECT_EQ(four.layout.box3Top, 4560);
+    EXPECT_TRUE(four.fourAnswers);
     EXPECT_EQ(four.questionNumber, "1");
 
     state.exam.current = 1;
@@ -78,12 +78,8 @@ TEST_F(ExamLogic, ShowQuestionPlacesAnswersColoursAndLayout) {
     QuestionDisplay three = ShowQuestion(state.exam, state.content);
     EXPECT_EQ(three.chosen, -1);
     EXPECT_EQ(three.answers, (std::array<std::string, 4>{"C1", "B1", "A1", ""}));
-    EXPECT_TRUE(three.command3Enabled);
-    EXPECT_FALSE(three.layout.fourAnswers);
-    EXPECT_EQ(three.layout.box2Height, 1335);
-    EXPECT_EQ(three.layout.command1Height, 1300);
-    EXPECT_EQ(three.layout.box4Top, 6200);
-    EXPECT_EQ(three.layout.command3Height, 1300);
+    EXPECT_TRUE(three.answerCEnabled);
+    EXPECT_FALSE(three.fourAnswers);
     EXPECT_EQ(state.exam.shown, 1);
     EXPECT_EQ(three.questionNumber, "2");
 
@@ -91,7 +87,7 @@ TEST_F(ExamLogic, ShowQuestionPlacesAnswersColoursAndLayout) {
     QuestionDisplay none = ShowQuestion(state.exam, state.content);
     EXPECT_FALSE(none.recolour);
     EXPECT_TRUE(none.questionText.empty());
-    EXPECT_FALSE(none.command3Enabled);
+    EXPECT_FALSE(none.answerCEnabled);
 }
 
 TEST_F(ExamLogic, TotalPointsRoundsTheRunningSumHalvesToEven) {
@@ -159,15 +155,14 @@ TEST_F(ExamLogic, AnsweringRecordsWithdrawsAndTakesTheTagAway) {
     ExamUpdate answered = AnswerButton(state.exam, state.content, 'b');
     EXPECT_EQ(state.exam.answerGiven[2], "b");
     ASSERT_EQ(answered.boxes.size(), 2u);
-    EXPECT_EQ(answered.boxes[0].back, kAnsweredBack);
-    ASSERT_TRUE(answered.boxes[1].look.has_value());
-    EXPECT_EQ(answered.boxes[1].look->text, "3");
+    EXPECT_EQ(answered.boxes[0].state, BoxState::Answered);
+    EXPECT_EQ(answered.boxes[1].state, BoxState::Untagged);
     EXPECT_EQ(state.exam.tagState[2], kUntagged);
     EXPECT_EQ(answered.question->chosen, 1);
 
     ExamUpdate withdrawn = AnswerButton(state.exam, state.content, 'd');
     EXPECT_EQ(state.exam.answerGiven[2], "");
-    EXPECT_EQ(withdrawn.boxes.at(0).back, kUnansweredBack);
+    EXPECT_EQ(withdrawn.boxes.at(0).state, BoxState::Unanswered);
     EXPECT_EQ(withdrawn.question->chosen, -1);
     AnswerButton(state.exam, state.content, 'd');
     EXPECT_EQ(state.exam.answerGiven[2], "d");
@@ -184,13 +179,13 @@ TEST_F(ExamLogic, NavigationStopsAtBothEndsAndRecoloursTheLeftBox) {
     EXPECT_TRUE(next.refillFigures);
     ASSERT_EQ(next.boxes.size(), 2u);
     EXPECT_EQ(next.boxes[0].box, 0);
-    EXPECT_EQ(next.boxes[0].back, kAnsweredBack);
+    EXPECT_EQ(next.boxes[0].state, BoxState::Answered);
     EXPECT_EQ(next.boxes[1].box, 1);
-    EXPECT_EQ(next.boxes[1].back, kCurrentBack);
+    EXPECT_EQ(next.boxes[1].state, BoxState::Current);
 
     ExamUpdate same = NumberBoxClick(state.exam, state.content, 1);
-    EXPECT_EQ(same.boxes[0].back, kUnansweredBack);
-    EXPECT_EQ(same.boxes[1].back, kCurrentBack);
+    EXPECT_EQ(same.boxes[0].state, BoxState::Unanswered);
+    EXPECT_EQ(same.boxes[1].state, BoxState::Current);
 
     // A 101-question test reaches its last position and no further.
     state.exam.current = 99;
@@ -208,22 +203,16 @@ TEST_F(ExamLogic, NavigationStopsAtBothEndsAndRecoloursTheLeftBox) {
 }
 
 TEST_F(ExamLogic, TagLookAndFlashing) {
-    const NumberBoxLook tagged = TagLook(2, true);
-    EXPECT_EQ(tagged.text, "*3");
-    EXPECT_TRUE(tagged.bold);
-    EXPECT_EQ(tagged.foreColor, 0xC0u);
-    const NumberBoxLook plain = TagLook(2, false);
-    EXPECT_EQ(plain.text, "3");
-    EXPECT_FALSE(plain.bold);
-    EXPECT_EQ(plain.foreColor, 0u);
+    EXPECT_EQ(NumberBoxText(2, true), "*3");
+    EXPECT_EQ(NumberBoxText(2, false), "3");
 
     makeTest(1);
-    EXPECT_EQ(FlashStart(state.exam), kStartBright);
-    EXPECT_EQ(FlashStart(state.exam), kStartSteady);
-    EXPECT_EQ(FlashStart(state.exam), kStartBright);
+    EXPECT_EQ(FlashStart(state.exam), StartFace::Bright);
+    EXPECT_EQ(FlashStart(state.exam), StartFace::Steady);
+    EXPECT_EQ(FlashStart(state.exam), StartFace::Bright);
     start();
-    EXPECT_EQ(FlashStart(state.exam), kStartSteady);
-    EXPECT_EQ(FlashStart(state.exam), kStartSteady);
+    EXPECT_EQ(FlashStart(state.exam), StartFace::Steady);
+    EXPECT_EQ(FlashStart(state.exam), StartFace::Steady);
     EXPECT_FALSE(StartExam(state.exam, state.content).has_value());
 }
 
@@ -234,7 +223,7 @@ TEST(ExamClock, SixtyPointsCountDownWarnAndRunOut) {
                                 "119.4", "119.2", "119.1", "119"};
     std::vector<int> warnings;
     for (int n = 1; n <= 960; ++n) {
-        const ClockTick tick = Timer1Tick(session);
+        const ClockTick tick = TickExamClock(session);
         if (n <= 8) {
             EXPECT_EQ(tick.minutesText, firstTicks[n - 1]) << n;
         }
@@ -255,7 +244,7 @@ TEST(ExamClock, SixtyPointsCountDownWarnAndRunOut) {
         }
     }
     EXPECT_EQ(warnings, std::vector<int>{920});
-    Timer1Tick(session); // every later tick is time-up again
+    TickExamClock(session); // every later tick is time-up again
     EXPECT_EQ(session.timeUp, 1);
     EXPECT_DOUBLE_EQ(session.elapsedMinutes, 120.125);
 }
@@ -279,14 +268,14 @@ TEST(ExamClock, ShortTestsWarnByTheRoundedDisplay) {
         int tickNumber = 0;
         ClockTick tick;
         do {
-            tick = Timer1Tick(session);
+            tick = TickExamClock(session);
             ++tickNumber;
         } while (!tick.showWarning && !tick.timeUp);
         EXPECT_EQ(tickNumber, c.warningTick);
         EXPECT_EQ(tick.minutesText, c.warningText);
     }
     ExamSession empty; // no points: the first tick is already time-up
-    EXPECT_TRUE(Timer1Tick(empty).timeUp);
+    EXPECT_TRUE(TickExamClock(empty).timeUp);
 }
 
 TEST(FinishDecision, RefusesHoldsBackMarksOrAsks) {
@@ -340,8 +329,7 @@ TEST(FinishDecision, CancelAllTagsRestoresOnlyTaggedBoxes) {
     const std::vector<BoxPaint> paints = CancelAllTags(session);
     ASSERT_EQ(paints.size(), 2u);
     EXPECT_EQ(paints[0].box, 2);
-    EXPECT_EQ(paints[0].look->text, "3");
-    EXPECT_FALSE(paints[0].look->bold);
+    EXPECT_EQ(paints[0].state, BoxState::Untagged);
     EXPECT_EQ(paints[1].box, 80);
     EXPECT_EQ(session.tagState[2], kUntagged);
     EXPECT_EQ(session.tagState[4], kUntagged);

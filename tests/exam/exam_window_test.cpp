@@ -69,10 +69,9 @@ protected:
     }
 
     ui::Form1& open() {
-        fx.flow.testName = QStringLiteral("Meteorology 1");
         // Every correct answer stays under its own button unless a test says otherwise.
         fx.fakes.random.script(std::vector<float>(200, 0.0f));
-        form = std::make_unique<ui::Form1>(fx.context);
+        form = std::make_unique<ui::Form1>(fx.context, QStringLiteral("Meteorology 1"));
         form->show();
         return *form;
     }
@@ -212,10 +211,10 @@ TEST_F(ExamWindow, ControlsSitWhereTheyWereDesigned) {
 TEST_F(ExamWindow, AMissingBankFileFailsTheLoad) {
     prepare(2);
     fx.state.preparedTest.points[1] = "two";
-    EXPECT_THROW(ui::Form1 f(fx.context), DataError);
+    EXPECT_THROW(ui::Form1 f(fx.context, QStringLiteral("Test")), DataError);
     fx.state.preparedTest.points[1] = "2";
     std::filesystem::remove(tree.root() / "QuestionSet" / "Nav" / "Ansc" / "Answerc1.txt");
-    EXPECT_THROW(ui::Form1 f(fx.context), DataError);
+    EXPECT_THROW(ui::Form1 f(fx.context, QStringLiteral("Test")), DataError);
 }
 
 TEST_F(ExamWindow, StartShowsQuestionOneAndStopsFlashing) {
@@ -372,7 +371,7 @@ TEST_F(ExamWindow, ClockWarnsOnceAndLocksTheExamWhenTimeIsUp) {
     Services services{ticking, fx.fakes.programEnd, fx.fakes.busy, fx.fakes.random,
                       fx.fakes.dataRoot};
     ui::UiContext context{fx.state, services, fx.flow};
-    form = std::make_unique<ui::Form1>(context);
+    form = std::make_unique<ui::Form1>(context, QStringLiteral("Test"));
     ui::Form1& f = *form;
     f.show();
     ticking.form = &f;
@@ -521,7 +520,7 @@ TEST_F(ExamWindow, FinishAsksHoldsBackForTagsAndMarksOnGetResult) {
 
     click(label(17));
     dialog1->okButton()->click();
-    EXPECT_EQ(fx.flow.markExamCalls, 1);
+    EXPECT_EQ(fx.flow.markedTests, std::vector<QString>{QStringLiteral("Meteorology 1")});
     EXPECT_FALSE(f.timer1()->isActive());
     EXPECT_FALSE(dialog1->isVisible());
     click(label(21)); // finished: the exam no longer runs
@@ -554,6 +553,16 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     click(label(21)); // question 2 has no figure list
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->currentText(), "");
+}
+
+TEST_F(ExamWindow, AChangeOfTheFigureListTextBringsTheToolWindowsUp) {
+    open(1);
+    auto* combo = child<QComboBox>("Combo1");
+    const int before = fx.flow.bringToFrontCalls;
+    combo->setEditText(QStringLiteral("Fig.1"));
+    EXPECT_EQ(fx.flow.bringToFrontCalls, before + 1);
+    combo->setEditText(QStringLiteral("Fig.1")); // the same text is no change
+    EXPECT_EQ(fx.flow.bringToFrontCalls, before + 1);
 }
 
 TEST_F(ExamWindow, BothTimersRunOnTheEventLoop) {

@@ -239,6 +239,34 @@ TEST_F(PrepareTestTest, AFailedPickLeavesNothingForTheNextOne) {
     EXPECT_EQ(levels(), expected);
 }
 
+TEST_F(PrepareTestTest, APickRecordsItsAreaOnlyOnceItsDefinitionIsRead) {
+    writeTestData("50", "50", "0", "6");
+    test::writeIndex(tree.writer(), rowsOf("H", "High", 20, "1") + rowsOf("N", "Medium", 20, "1"));
+    struct Case {
+        const char* name;
+        const char* area;
+        const char* test;
+        bool prepared;
+    };
+    const Case cases[] = {
+        {"no such test", kArea, "Missing", false},
+        {"no such area", "Elsewhere", kTest, false},
+        {"a prepared test", kArea, kTest, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.preparedTest.area = "earlier";
+        if (c.prepared) {
+            EXPECT_EQ(PickTest(state, fakes.services, c.area, c.test), PrepareOutcome::Prepared);
+            EXPECT_EQ(state.preparedTest.area, c.area);
+            EXPECT_EQ(levels().size(), 20u);
+        } else {
+            EXPECT_THROW(PickTest(state, fakes.services, c.area, c.test), DataError);
+            EXPECT_EQ(state.preparedTest.area, "earlier");
+        }
+    }
+}
+
 TEST_F(PrepareTestTest, PreparesFromTheLargestIndex) {
     // 1500 questions: rows after 500 count in the totals but are never drawn.
     writeTestData("30", "40", "30", "5");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace atpl {
@@ -135,6 +136,59 @@ TEST(BuildLevelPools, ConsultsDisabledPairsUpToIndex500Only) {
     BuildLevelPools(index, disabled, pools);
     ASSERT_EQ(pools.low.count, 1);
     EXPECT_EQ(pools.low.questionNumber[0], 1);
+}
+
+TEST(DrawRules, NameTheLevelsEntriesAndDisabledPairsADrawConsults) {
+    struct LevelCase {
+        const char* text;
+        std::optional<Level> pool;
+    };
+    const LevelCase levels[] = {{"Low", Level::Low},    {"Medium", Level::Medium},
+                                {"High", Level::High},  {"high", std::nullopt},
+                                {"Low ", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(poolLevel(c.text), c.pool);
+    }
+
+    struct EntryCase {
+        const char* name;
+        Level level;
+        std::size_t pick;
+        int count;
+        bool entryZero;
+        int highest;
+    };
+    const EntryCase entries[] = {
+        {"low_first_pick", Level::Low, 0, 5, false, 3},
+        {"medium_first_pick", Level::Medium, 0, 5, true, 3},
+        {"high_later_pick", Level::High, 1, 5, false, 3},
+        {"one_entry_pool", Level::Medium, 0, 1, true, 0},
+        {"two_entry_pool", Level::High, 0, 2, true, 0},
+        {"full_pool", Level::Low, 3, 501, false, 499},
+    };
+    for (const auto& c : entries) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mayDrawEntryZero(c.level, c.pick), c.entryZero);
+        EXPECT_EQ(highestDrawableEntry(c.count), c.highest);
+    }
+
+    struct DisabledCase {
+        const char* name;
+        std::size_t zeroAt; // the first pair with number 0
+        std::size_t consulted;
+    };
+    const DisabledCase disabled[] = {
+        {"empty_list", 0, 0}, {"zero_ends_it", 3, 3}, {"at_most_501", 1000, 501}};
+    for (const auto& c : disabled) {
+        SCOPED_TRACE(c.name);
+        DisabledList list;
+        for (std::size_t k = 0; k < c.zeroAt; ++k) {
+            list.number[k] = 7;
+        }
+        list.number[c.zeroAt + 1] = 8; // pairs after a 0 are never consulted
+        EXPECT_EQ(consultedDisabledPairs(list), c.consulted);
+    }
 }
 
 TEST(ComputeTargets, SharesThePointsAndMovesWhatALevelCannotSupply) {

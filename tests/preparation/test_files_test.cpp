@@ -176,7 +176,7 @@ TEST(LoadDisabledList, KeepsThePairsReadBeforeAnyFailureAndNeverThrows) {
             tree.writer().writeFile(std::string(kDisabledListPath), c.bytes);
         }
         DisabledList list;
-        LoadDisabledList(list, DataRoot(tree.root()));
+        EXPECT_EQ(LoadDisabledList(list, DataRoot(tree.root())), c.expected.size() - 1);
         for (std::size_t k = 0; k < c.expected.size(); ++k) {
             EXPECT_EQ(list.number[k], c.expected[k].first) << k;
             EXPECT_EQ(list.bank[k], c.expected[k].second) << k;
@@ -194,13 +194,13 @@ TEST(LoadDisabledList, ReadsAtMost1501PairsOverWhatTheListHeld) {
     DisabledList list;
     list.number[1] = 9;
     list.bank[1] = "Old";
-    LoadDisabledList(list, DataRoot(tree.root()));
+    EXPECT_EQ(LoadDisabledList(list, DataRoot(tree.root())), 1u);
     EXPECT_EQ(list.number[0], 5);
     EXPECT_EQ(list.number[1], 9); // the list is not cleared first
     EXPECT_EQ(list.bank[1], "Old");
 
     tree.writer().writeFile(std::string(kDisabledListPath), bytes);
-    LoadDisabledList(list, DataRoot(tree.root()));
+    EXPECT_EQ(LoadDisabledList(list, DataRoot(tree.root())), 1501u);
     EXPECT_EQ(list.number[1500], 1501);
     EXPECT_EQ(list.bank[1500], "B");
 }

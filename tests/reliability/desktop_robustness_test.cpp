@@ -83,7 +83,7 @@ protected:
         tree.writer().writeFigure("Broken", "not a picture at all");
 
         fx.fakes.random.script(std::vector<float>(50, 0.0f));
-        form = std::make_unique<ui::Form1>(context);
+        form = std::make_unique<ui::Form1>(context, QStringLiteral("Test"));
         flow.figures = &figures;
         flow.form = form.get();
         form->show();

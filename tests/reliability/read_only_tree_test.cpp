@@ -120,8 +120,8 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     MarkExam(*state, view, root);
     const int count = state->result.questionCount;
     for (int row = 0; row < std::min(count, kResultRows); ++row) {
-        const ReviewedRow boxes{view.number[static_cast<std::size_t>(row)], view.topic(row),
-                                view.bankNumber(row)};
+        const ReviewedRow boxes{view.number[static_cast<std::size_t>(row)], view.topic[row],
+                                view.bankNumber[row]};
         (void)ReviewQuestion(*state, root, row, boxes);
         FillQuestionGraphics(*state, root, boxes.bankNumber);
         FillAnswerGraphics(*state, root, boxes.bankNumber);
@@ -129,7 +129,8 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     ShowNextPage(*state, view, root);
     ShowFirstPage(*state, view, root);
     EXPECT_FALSE(
-        PrintResultStatistics(*state, bank::kLargestShortTest, view.label12, view.label13).empty());
+        PrintResultStatistics(*state, bank::kLargestShortTest, view.percentage, view.verdict)
+            .empty());
     ClearFinishedTest(*state);
     EXPECT_TRUE(messages.shown.empty());
 

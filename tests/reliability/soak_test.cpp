@@ -298,10 +298,11 @@ void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
         for (const int row : {0, std::min(count, kResultRows) - 1}) {
             const ReviewDisplay review = ReviewQuestion(*state, root, row,
                                                         {view.number[static_cast<std::size_t>(row)],
-                                                         view.topic(row), view.bankNumber(row)});
+                                                         view.topic[row], view.bankNumber[row]});
             ASSERT_EQ(review.question, state->content.questionText[static_cast<std::size_t>(row)]);
         }
-        const auto printout = PrintResultStatistics(*state, testName, view.label12, view.label13);
+        const auto printout =
+            PrintResultStatistics(*state, testName, view.percentage, view.verdict);
         ASSERT_FALSE(printout.empty());
         EXPECT_TRUE(messages.shown.empty());
     }

@@ -68,12 +68,11 @@ void clickRow(const QWidget* form2, int row) {
 struct ResultWindow {
     explicit ResultWindow(int questions, const std::string& pattern = {}) {
         test::answeredTest(fx.state, questions, pattern);
-        fx.flow.testName = QStringLiteral("PPL Met");
     }
     test::TempTree tree;
     test::WindowFixture fx{tree.root()};
     FakePrinter printer;
-    ui::Form2 form2{fx.context, printer};
+    ui::Form2 form2{fx.context, printer, QStringLiteral("PPL Met")};
 };
 
 void writeQuestion(const test::TempTree& tree, int n, const std::string& comments,
@@ -357,7 +356,8 @@ TEST(ResultWindow, AnEmptyFigureEntryShowsNothing) {
     tree.writer().writeFigure("F7", test::makeJpeg(40, 30));
     FigureFlow flow(fx);
     FakePrinter printer;
-    ui::Form2 form(ui::UiContext{fx.state, fx.fakes.services, flow}, printer);
+    ui::Form2 form(ui::UiContext{fx.state, fx.fakes.services, flow}, printer,
+                   QStringLiteral("PPL Met"));
     form.markExam();
     clickRow(&form, 0);
     auto* combo1 = child<QComboBox>(form.references(), "Combo1");

@@ -40,18 +40,18 @@ TEST(MarkExam, WorkedExampleAndMarkingAgainGivesTheSame) {
     EXPECT_EQ(r.answerGiven[2], "b");
     EXPECT_EQ(r.correctLetter[2], "a");
     EXPECT_EQ(std::count(r.outcome.begin(), r.outcome.end(), "Correct"), 23);
-    EXPECT_EQ(m.view.label9, "46");
-    EXPECT_EQ(m.view.label11, "60");
-    EXPECT_EQ(m.view.label12, "76");
-    EXPECT_EQ(m.view.label13, "Passed");
+    EXPECT_EQ(m.view.marks, "46");
+    EXPECT_EQ(m.view.total, "60");
+    EXPECT_EQ(m.view.percentage, "76");
+    EXPECT_EQ(m.view.verdict, "Passed");
     EXPECT_TRUE(m.view.nextPageVisible);
     EXPECT_FALSE(m.view.firstPageVisible);
     EXPECT_TRUE(m.view.printVisible && m.view.endVisible);
     // Page 0 rows: designed padded numbers stay, topic, result and bank number.
     EXPECT_EQ(m.view.number[2], "    3");
-    EXPECT_EQ(m.view.topic(2), "Met");
-    EXPECT_EQ(m.view.result(2), "Wrong");
-    EXPECT_EQ(m.view.bankNumber(2), "3");
+    EXPECT_EQ(m.view.topic[2], "Met");
+    EXPECT_EQ(m.view.outcome[2], "Wrong");
+    EXPECT_EQ(m.view.bankNumber[2], "3");
 
     const auto before = std::make_unique<TestResult>(r);
     const ResultView viewBefore = m.view;
@@ -59,8 +59,10 @@ TEST(MarkExam, WorkedExampleAndMarkingAgainGivesTheSame) {
     EXPECT_EQ(r.outcome, before->outcome);
     EXPECT_EQ(r.marks, before->marks);
     EXPECT_EQ(r.questionCount, before->questionCount);
-    EXPECT_EQ(m.view.text3, viewBefore.text3);
-    EXPECT_EQ(m.view.label12, viewBefore.label12);
+    EXPECT_EQ(m.view.topic, viewBefore.topic);
+    EXPECT_EQ(m.view.outcome, viewBefore.outcome);
+    EXPECT_EQ(m.view.bankNumber, viewBefore.bankNumber);
+    EXPECT_EQ(m.view.percentage, viewBefore.percentage);
 }
 
 TEST(MarkExam, PercentageAndVerdict) {
@@ -107,10 +109,10 @@ TEST(MarkExam, PercentageAndVerdict) {
         m.state->testDefinition.passMark = c.passMark;
         m.mark();
         EXPECT_EQ(m.state->result.marks, c.marks);
-        EXPECT_EQ(m.view.label9, std::to_string(c.marks));
-        EXPECT_EQ(m.view.label11, std::to_string(c.totalPoints));
-        EXPECT_EQ(m.view.label12, c.percentage);
-        EXPECT_EQ(m.view.label13, c.verdict);
+        EXPECT_EQ(m.view.marks, std::to_string(c.marks));
+        EXPECT_EQ(m.view.total, std::to_string(c.totalPoints));
+        EXPECT_EQ(m.view.percentage, c.percentage);
+        EXPECT_EQ(m.view.verdict, c.verdict);
     }
 }
 
@@ -135,14 +137,14 @@ PageState pageState(const Marked& m) {
     PageState s{m.state->result.page,   m.view.number[0],       {}, 0,
                 m.view.nextPageVisible, m.view.firstPageVisible};
     for (int row = 0; row < kResultRows; ++row) {
-        if (!m.view.topic(row).empty()) {
+        if (!m.view.topic[row].empty()) {
             ++s.rows;
             s.lastNumber = m.view.number[static_cast<std::size_t>(row)];
-            EXPECT_EQ(m.view.bankNumber(row),
+            EXPECT_EQ(m.view.bankNumber[row],
                       s.lastNumber.substr(s.lastNumber.find_first_not_of(' ')));
         } else {
             EXPECT_EQ(m.view.number[static_cast<std::size_t>(row)], "");
-            EXPECT_EQ(m.view.bankNumber(row), "");
+            EXPECT_EQ(m.view.bankNumber[row], "");
         }
     }
     return s;
@@ -193,7 +195,7 @@ TEST(ResultPages, FirstPageThenNextShowsPageOneAgain) {
     EXPECT_EQ(m.state->result.thirdPagePending, 0);
     m.next();
     EXPECT_EQ(pageState(m), (PageState{1, "28", "54", 27, true, false}));
-    EXPECT_EQ(m.view.result(2), "Wrong");
+    EXPECT_EQ(m.view.outcome[2], "Wrong");
 }
 
 TEST(Areas, EachRowReadsItsOwnFileAndFailsAlone) {
@@ -298,10 +300,10 @@ TEST(ResetForNewTest, ASecondTestShowsOnlyItsOwnRows) {
     EXPECT_EQ(m.state->result.questionCount, 10);
     EXPECT_EQ(m.state->result.outcome[10], "");
     EXPECT_EQ(m.state->result.outcome[2], "Correct");
-    EXPECT_EQ(m.view.label9, "18");
-    EXPECT_EQ(m.view.label11, "20");
+    EXPECT_EQ(m.view.marks, "18");
+    EXPECT_EQ(m.view.total, "20");
     EXPECT_FALSE(m.view.nextPageVisible);
-    EXPECT_EQ(m.view.topic(10), "");
+    EXPECT_EQ(m.view.topic[10], "");
 }
 
 } // namespace

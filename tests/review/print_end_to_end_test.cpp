@@ -113,9 +113,8 @@ TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
     pattern[1] = 'N';
     test::answeredTest(fx.state, 60, pattern);
     tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q2\\Area.txt", "Meteorology\r\n");
-    fx.flow.testName = QStringLiteral("PPL");
     ui::QtResultPrinter printer(job);
-    ui::Form2 form2(fx.context, printer);
+    ui::Form2 form2(fx.context, printer, QStringLiteral("PPL"));
     form2.markExam();
 
     QTest::mouseClick(form2.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "common/data_root.h"
 #include "common/errors.h"
+#include "content/question_content.h"
+#include "exam/exam_session.h"
 #include "review/review.h"
 #include "support/marked_test.h"
 #include "support/temp_tree.h"
@@ -28,11 +30,12 @@ TEST(PlaceAnswers, StoredAndShownCorrectLetterChangePlaces) {
         {"d shown under a", four, "d", "a", {"D", "B", "C", "A"}},
         {"shown where stored", four, "c", "c", {"A", "B", "C", "D"}},
         {"three answers", three, "a", "c", {"C", "B", "A", ""}},
-        {"stored letter unreadable", four, "a\r\n", "b", {"A", "", "C", "D"}},
+        {"stored letter unreadable", four, "a\r\n", "b", {"A", "B", "C", "D"}},
+        {"nothing drawn", four, "b", "", {"A", "B", "C", "D"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(placeAnswers(c.stored, c.storedCorrect, c.shownCorrect), c.boxes);
+        EXPECT_EQ(PlaceAnswers(c.stored, c.storedCorrect, c.shownCorrect), c.boxes);
     }
 }
 
@@ -94,6 +97,41 @@ TEST(ReviewQuestion, ShowsTheQuestionAsTheCandidateSawIt) {
         EXPECT_EQ(shown.correctAnswer, "The correct answer is: (d)");
         EXPECT_EQ(f.state->reviewContent.answerB, "Cumulonimbus"); // stored order
         EXPECT_EQ(f.state->content.workPaths[0], "C:\\VAD\\QuestionSet\\Met\\Ques\\Question11.txt");
+    }
+}
+
+TEST(ReviewQuestion, ShowsTheAnswersWhereTheExamShowedThem) {
+    struct Case {
+        const char* name;
+        const char* storedCorrect;
+        const char* shownCorrect;
+    };
+    const Case cases[] = {
+        {"b shown under d", "b", "d"},
+        {"stored letter with a line end", "b\r\n", "d"},
+        {"stored letter beyond d", "e", "a"},
+        {"no stored letter", "", "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReviewFixture f;
+        f.questionAt(0, "b");
+        f.tree.writer().writeFile("C:\\VAD\\Refs\\MetRef\\Q12\\Comments.txt", "Text\r\n");
+        ProgramState& state = *f.state;
+        state.content.correctLetter[0] = c.storedCorrect;
+        state.exam.shownCorrectLetter[0] = c.shownCorrect;
+        state.content.questionText[0] = "Which cloud?";
+        state.content.answerA[0] = "Cirrus";
+        state.content.answerB[0] = "Cumulonimbus";
+        state.content.answerC[0] = "Stratus";
+        state.content.answerD[0] = "Altocumulus";
+
+        const QuestionDisplay exam = ShowQuestion(state.exam, state.content);
+        const ReviewDisplay review = ReviewQuestion(state, f.root, 0, ReviewFixture::row(0));
+        EXPECT_EQ(review.answers, exam.answers);
+        for (const std::string& box : review.answers) {
+            EXPECT_FALSE(box.empty()); // every box is written
+        }
     }
 }
 

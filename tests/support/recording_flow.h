@@ -12,24 +12,29 @@ namespace atpl::test {
 
 class RecordingFlow : public ui::WindowFlow {
 public:
-    [[nodiscard]] QString selectedTestName() const override { return testName; }
-    void openExam() override { ++openExamCalls; }
+    void openExam(const QString& testName) override {
+        ++openExamCalls;
+        openedTests.push_back(testName);
+    }
     void bringToolWindowsToFront() override { ++bringToFrontCalls; }
     void bringFigureWindowToFront() override { ++figureToFrontCalls; }
     void showFigure(std::int16_t listKind, int index) override {
         figuresShown.emplace_back(listKind, index);
     }
-    void markExam() override { ++markExamCalls; }
-    [[nodiscard]] QString examTestName() const override { return testName; }
+    void markExam(const QString& testName) override {
+        ++markExamCalls;
+        markedTests.push_back(testName);
+    }
     void startNewTest() override { ++newTestCalls; }
 
-    QString testName = QStringLiteral("Test");
     int openExamCalls = 0;
     int bringToFrontCalls = 0;
     int figureToFrontCalls = 0;
     int markExamCalls = 0;
     int newTestCalls = 0;
     std::vector<std::pair<std::int16_t, int>> figuresShown;
+    std::vector<QString> openedTests;
+    std::vector<QString> markedTests;
 };
 
 /// Program state, fake seams and a recording flow over a data root.

@@ -82,6 +82,9 @@ TEST(TreeCheck, EachFaultIsReportedWithItsFile) {
              t.writer().writeFile("C:\\VAD\\FigFiles\\chart.jpg", "aaaa not a picture");
          },
          "C:\\VAD\\FigFiles\\chart.jpg", "not a JPEG"},
+        {"figure_too_short",
+         [](auto& t) { t.writer().writeFile("C:\\VAD\\FigFiles\\chart.jpg", "aa"); },
+         "C:\\VAD\\FigFiles\\chart.jpg", "not a JPEG"},
         {"figure_unused", [](auto& t) { t.writer().writeFigure("spare", test::makeJpeg(8, 8)); },
          "C:\\VAD\\FigFiles\\spare.jpg", "no question uses this figure"},
         {"question_listed_twice",
@@ -135,6 +138,59 @@ TEST(TreeCheck, EachFaultIsReportedWithItsFile) {
             });
         EXPECT_TRUE(found) << describe(report);
     }
+}
+
+TEST(TreeCheck, SaysWhichDisabledPairsTheProgramIgnores) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string note;
+    };
+    std::string longList;
+    for (int pair = 1; pair <= 503; ++pair) {
+        longList += "12,Met\r\n";
+    }
+    const Case cases[] = {
+        {"pair_cut_short", "12,Met\r\n4", "the last pair is cut short and is ignored"},
+        {"number_too_large", "12,Met\r\n99999,Met\r\n5,Met\r\n",
+         "pair 2: \"99999\" does not fit 16 bits: this pair and all after it are ignored"},
+        {"zero_ends_the_list", "12,Met\r\n0,Met\r\n5,Met\r\n",
+         "pair 2: number 0 ends the list: the pairs after it are ignored"},
+        {"past_the_501st", longList, "pair 502: pairs after the 501st are never consulted"},
+        {"question_missing", "40,Met\r\n", "bank Met question 40 is disabled but does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempTree tree;
+        buildTree(test::fixtureSource(4), tree.root(), false);
+        tree.writer().writeFile("C:\\VAD\\History\\Disabled.txt", c.list);
+
+        const auto report = checkTree(tree.root(), {.runs = 0, .progress = {}});
+
+        const bool found =
+            std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
+                return !f.fault && f.file == "C:\\VAD\\History\\Disabled.txt" &&
+                       f.message == c.note;
+            });
+        EXPECT_TRUE(found) << describe(report);
+    }
+}
+
+TEST(TreeCheck, AOneQuestionPoolServesTheFirstMediumPick) {
+    auto source = test::fixtureSource(10);
+    source.banks[0].questions[10].content.points = "6"; // the Medium target
+    for (int n = 12; n <= 20; ++n) {
+        source.disabled->emplace_back(std::to_string(n), "Met");
+    }
+    test::TempTree tree;
+    buildTree(source, tree.root(), false);
+
+    const auto report = checkTree(tree.root(), {.runs = 20, .progress = {}});
+
+    ASSERT_EQ(report.tests.size(), 1u);
+    EXPECT_EQ(report.tests[0].levels[1].poolCount, 1);
+    EXPECT_EQ(report.tests[0].prepared, 20);
+    EXPECT_TRUE(report.sound()) << describe(report);
 }
 
 /// How the program's own preparation fares on a test, picked runs times.

@@ -1,7 +1,10 @@
 #include "tree_writer.h"
 
+#include "catalogue/catalogue.h"
 #include "common/data_root.h"
+#include "content/figures.h"
 #include "content/question_content.h"
+#include "preparation/test_files.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -18,10 +21,6 @@ std::string lines(const std::vector<std::string>& fields) {
         out += "\r\n";
     }
     return out;
-}
-
-std::string testFolder(std::string_view area, std::string_view test) {
-    return "C:\\VAD\\TestSets\\" + std::string(area) + "\\" + std::string(test) + "Set\\";
 }
 
 std::string elevenFields(const std::array<std::string, 11>& names) {
@@ -80,16 +79,16 @@ void TreeWriter::writeFile(std::string_view path, std::string_view bytes) const 
 }
 
 void TreeWriter::writePrimary(const std::vector<std::string>& areas) const {
-    writeFile("C:\\VAD\\TestSets\\Categories\\Primary.txt", lines(areas));
+    writeFile(kPrimaryAreasPath, lines(areas));
 }
 
 void TreeWriter::writeArea(std::string_view area, const std::vector<std::string>& tests) const {
-    writeFile("C:\\VAD\\TestSets\\Categories\\" + std::string(area) + ".txt", lines(tests));
+    writeFile(areaFilePath(area), lines(tests));
 }
 
 void TreeWriter::writeTestData(std::string_view area, std::string_view test,
                                const TestData& data) const {
-    writeFile(testFolder(area, test) + "TestData.txt",
+    writeFile(testFolderPath(area, test) + "TestData.txt",
               field(data.label) + "," + field(data.highPercent) + "," + field(data.mediumPercent) +
                   "," + field(data.lowPercent) + "," + field(data.lengthCode) + "," +
                   field(data.passMark) + "\r\n");
@@ -102,15 +101,14 @@ void TreeWriter::writeQuestionLink(std::string_view area, std::string_view test,
         out += field(row.key) + "," + field(row.bank) + "," + field(row.number) + "," +
                field(row.extra) + "\r\n";
     }
-    writeFile(testFolder(area, test) + "QuestionLink.txt", out);
+    writeFile(testFolderPath(area, test) + "QuestionLink.txt", out);
 }
 
 void TreeWriter::writeQuestion(std::string_view bank, int n, const Question& question) const {
-    const std::string base = "C:\\VAD\\QuestionSet\\" + std::string(bank);
-    const std::string k = std::to_string(n - 1);
-    writeFile(base + "\\Level\\Level" + k + ".txt", field(question.level) + "\r\n");
-    writeFile(base + "\\Points\\Points" + k + ".txt", field(question.points) + "\r\n");
-    const auto paths = questionFilePaths(bank, static_cast<std::int16_t>(n));
+    const auto number = static_cast<std::int16_t>(n);
+    writeFile(levelFilePath(bank, number), field(question.level) + "\r\n");
+    writeFile(pointsFilePath(bank, number), field(question.points) + "\r\n");
+    const auto paths = questionFilePaths(bank, number);
     const std::array<const std::string*, 6> texts = {&question.text,    &question.answerA,
                                                      &question.answerB, &question.answerC,
                                                      &question.answerD, &question.correct};
@@ -134,13 +132,12 @@ void TreeWriter::writeDisabledFields(
     for (const auto& [number, bank] : numberAndBank) {
         out += field(number) + "," + field(bank) + "\r\n";
     }
-    writeFile("C:\\VAD\\History\\Disabled.txt", out);
+    writeFile(kDisabledListPath, out);
 }
 
 void TreeWriter::writeReference(std::string_view bank, int n, const Reference& reference,
                                 const std::set<std::string>& omit) const {
-    const std::string folder =
-        "C:\\VAD\\Refs\\" + std::string(bank) + "Ref\\Q" + std::to_string(n) + "\\";
+    const std::string number = std::to_string(n);
     const std::array<std::pair<const char*, std::string>, 4> files = {{
         {"Area.txt", field(reference.area) + "\r\n"},
         {"Comments.txt", field(reference.comments) + "\r\n"},
@@ -149,13 +146,13 @@ void TreeWriter::writeReference(std::string_view bank, int n, const Reference& r
     }};
     for (const auto& [name, bytes] : files) {
         if (!omit.contains(name)) {
-            writeFile(folder + name, bytes);
+            writeFile(referenceFilePath(bank, number, name), bytes);
         }
     }
 }
 
 void TreeWriter::writeFigure(std::string_view name, std::string_view jpegBytes) const {
-    writeFile("C:\\VAD\\FigFiles\\" + std::string(name) + ".jpg", disguiseFigure(jpegBytes));
+    writeFile(figureFilePath(name), disguiseFigure(jpegBytes));
 }
 
 } // namespace atpl::bank

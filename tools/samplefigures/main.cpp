@@ -185,19 +185,16 @@ QImage isaProfile() {
     p.setPen(QPen(QColor(200, 30, 30), 3));
     p.drawLine(QPointF(x(15), y(0)), QPointF(x(-56.5), y(tropopause)));
     p.drawLine(QPointF(x(-56.5), y(tropopause)), QPointF(x(-56.5), y(50000)));
-    // The letters sit beside dots on the profile, clear of the grid lines, so
-    // that a letter is never read as a temperature of its own.
+    // The letter sits beside a dot on the profile, clear of the grid lines, so
+    // that it is never read as a temperature of its own.
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     const QPointF pointA(x(-56.5), y(tropopause));
-    const QPointF pointB(x(15), y(0));
     p.drawEllipse(pointA, 5, 5);
-    p.drawEllipse(pointB, 5, 5);
     p.setBrush(Qt::NoBrush);
     p.setPen(kInk);
     p.setFont(font(15, true));
     p.drawText(pointA + QPointF(8, -8), QStringLiteral("A"));
-    p.drawText(pointB + QPointF(8, -6), QStringLiteral("B"));
     p.setFont(font(15, true));
     p.drawText(QRectF(0, 0, 560, 26), Qt::AlignCenter, QStringLiteral("Standard atmosphere"));
     return img;
@@ -306,7 +303,8 @@ QImage densityAltitudeChart() {
     return img;
 }
 
-/// The wind triangle: heading and TAS, wind, track and ground speed.
+/// A generic wind triangle, not drawn to scale: heading and TAS, wind, track
+/// and ground speed.
 QImage windTriangle() {
     QImage img(560, 440, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -340,6 +338,9 @@ QImage windTriangle() {
     p.drawText(QRectF(20, 396, 520, 40), Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("Vector 1: one arrowhead. Vector 2: three arrowheads. "
                               "Vector 3: two arrowheads."));
+    p.setFont(font(15, true));
+    p.drawText(QRectF(0, 6, 560, 26), Qt::AlignCenter,
+               QStringLiteral("Wind triangle (not to scale)"));
     return img;
 }
 

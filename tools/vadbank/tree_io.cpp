@@ -1,11 +1,13 @@
 #include "tree_io.h"
 
+#include "catalogue/catalogue.h"
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "common/field_reader.h"
 #include "common/text_codec.h"
 #include "content/figures.h"
 #include "content/question_content.h"
+#include "preparation/test_files.h"
 
 #include <QString>
 
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <regex>
 
 #include <unistd.h>
@@ -21,8 +24,6 @@ namespace atpl::bank {
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPrompt = "Select primary area";
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -190,7 +191,7 @@ void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint
 
 // ---- dump ------------------------------------------------------------------
 
-std::vector<std::string> allFields(const DataRoot& root, const std::string& path) {
+std::vector<std::string> allFields(const DataRoot& root, std::string_view path) {
     auto reader = openFieldFile(root, path);
     std::vector<std::string> fields;
     while (!reader.atEnd()) {
@@ -204,14 +205,10 @@ std::string firstField(const DataRoot& root, const std::string& path) {
     return reader.readField();
 }
 
-std::string testFolder(std::string_view area, std::string_view test) {
-    return "C:\\VAD\\TestSets\\" + std::string(area) + "\\" + std::string(test) + "Set\\";
-}
-
 SourceTest dumpTest(const DataRoot& root, const std::string& area, const std::string& name) {
     SourceTest test;
     test.name = name;
-    const std::string folder = testFolder(area, name);
+    const std::string folder = testFolderPath(area, name);
     if (root.locate(folder + "TestData.txt")) {
         const auto fields = allFields(root, folder + "TestData.txt");
         if (fields.size() < 6) {
@@ -265,12 +262,11 @@ SourceQuestion dumpQuestion(const DataRoot& root, const std::string& bank, int n
                             const std::function<void(const std::string&)>& warn) {
     SourceQuestion q;
     q.number = n;
-    const std::string base = "C:\\VAD\\QuestionSet\\" + bank;
-    const std::string k = std::to_string(n - 1);
+    const auto number = static_cast<std::int16_t>(n);
     try {
-        q.content.level = firstField(root, base + "\\Level\\Level" + k + ".txt");
-        q.content.points = firstField(root, base + "\\Points\\Points" + k + ".txt");
-        const auto paths = questionFilePaths(bank, static_cast<std::int16_t>(n));
+        q.content.level = firstField(root, levelFilePath(bank, number));
+        q.content.points = firstField(root, pointsFilePath(bank, number));
+        const auto paths = questionFilePaths(bank, number);
         std::array<std::string*, 6> texts = {&q.content.text,    &q.content.answerA,
                                              &q.content.answerB, &q.content.answerC,
                                              &q.content.answerD, &q.content.correct};
@@ -282,20 +278,22 @@ SourceQuestion dumpQuestion(const DataRoot& root, const std::string& bank, int n
         throw SourceError(std::string(e.what()) + " (bank " + bank + " question " +
                           std::to_string(n) + ")");
     }
-    const std::string ref = "C:\\VAD\\Refs\\" + bank + "Ref\\Q" + std::to_string(n) + "\\";
+    const auto ref = [&](const char* file) {
+        return referenceFilePath(bank, std::to_string(n), file);
+    };
     // An empty area or background file reads like a missing one.
     for (auto [file, target] : {std::pair{"Area.txt", &q.reference.area},
                                 std::pair{"Comments.txt", &q.reference.comments}}) {
         try {
-            *target = firstField(root, ref + file);
+            *target = firstField(root, ref(file));
         } catch (const DataError&) {
             q.omitted.insert(file);
         }
     }
     for (auto [file, target] : {std::pair{"FigArray.txt", &q.reference.figures},
                                 std::pair{"AnsFigArray.txt", &q.reference.answerFigures}}) {
-        if (root.locate(ref + file)) {
-            *target = dumpFigureList(root, ref + file, warn);
+        if (root.locate(ref(file))) {
+            *target = dumpFigureList(root, ref(file), warn);
         } else {
             q.omitted.insert(file);
         }
@@ -314,9 +312,18 @@ SourceBank dumpBank(const DataRoot& root, const fs::path& folder,
                     const std::function<void(const std::string&)>& warn) {
     SourceBank bank;
     bank.name = storedName(folder);
+    for (const int n : bankQuestionNumbers(folder)) {
+        bank.questions.push_back(dumpQuestion(root, bank.name, n, warn));
+    }
+    return bank;
+}
+
+} // namespace
+
+std::set<int> bankQuestionNumbers(const fs::path& bankFolder) {
     std::set<int> numbers;
     static const std::regex questionFile(R"(question(\d{1,5})\.txt)", std::regex::icase);
-    for (const auto& sub : sortedEntries(folder)) {
+    for (const auto& sub : sortedEntries(bankFolder)) {
         if (lower(sub.filename().string()) != "ques") {
             continue;
         }
@@ -325,19 +332,14 @@ SourceBank dumpBank(const DataRoot& root, const fs::path& folder,
             const auto name = file.filename().string();
             if (std::regex_match(name, m, questionFile)) {
                 const int k = std::stoi(m[1]);
-                if (k + 1 <= 32767) {
+                if (k + 1 <= std::numeric_limits<std::int16_t>::max()) {
                     numbers.insert(k + 1);
                 }
             }
         }
     }
-    for (const int n : numbers) {
-        bank.questions.push_back(dumpQuestion(root, bank.name, n, warn));
-    }
-    return bank;
+    return numbers;
 }
-
-} // namespace
 
 bool fieldKeepsText(std::string_view text) {
     if (text.find('\x1a') != std::string_view::npos) {
@@ -408,48 +410,48 @@ BankSource dumpTree(const fs::path& rootDir, const std::function<void(const std:
     BankSource source;
     std::vector<std::string> primary;
     try {
-        primary = allFields(root, "C:\\VAD\\TestSets\\Categories\\Primary.txt");
+        primary = allFields(root, kPrimaryAreasPath);
     } catch (const DataError& e) {
         throw SourceError(std::string(e.what()) + " (the list of primary areas)");
     }
     for (const auto& name : primary) {
         SourceArea area;
         area.name = name;
-        const std::string file = "C:\\VAD\\TestSets\\Categories\\" + name + ".txt";
-        if (!name.empty() && name != kPrompt && root.locate(file)) {
+        const std::string file = areaFilePath(name);
+        if (!name.empty() && name != kSelectPrimaryArea && root.locate(file)) {
             area.hasCategoryFile = true;
             for (const auto& test : allFields(root, file)) {
                 area.tests.push_back(dumpTest(root, name, test));
             }
-        } else if (!name.empty() && name != kPrompt && warn) {
+        } else if (!name.empty() && name != kSelectPrimaryArea && warn) {
             warn(file + ": missing; the area is kept as a plain entry");
         }
         source.primary.push_back(std::move(area));
     }
-    if (root.locate("C:\\VAD\\History\\Disabled.txt")) {
+    if (root.locate(kDisabledListPath)) {
         source.disabled.emplace();
-        const auto fields = allFields(root, "C:\\VAD\\History\\Disabled.txt");
+        const auto fields = allFields(root, kDisabledListPath);
         for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
             source.disabled->emplace_back(fields[i], fields[i + 1]);
         }
         if (fields.size() % 2 != 0 && warn) {
-            warn("C:\\VAD\\History\\Disabled.txt: the last pair is cut short and is left out");
+            warn(std::string(kDisabledListPath) + ": the last pair is cut short and is left out");
         }
     }
-    if (const auto banks = root.locate("C:\\VAD\\QuestionSet")) {
+    if (const auto banks = root.locate(kQuestionBanksFolder)) {
         for (const auto& folder : sortedEntries(*banks)) {
             if (fs::is_directory(folder)) {
                 source.banks.push_back(dumpBank(root, folder, warn));
             }
         }
     }
-    if (const auto figures = root.locate("C:\\VAD\\FigFiles")) {
+    if (const auto figures = root.locate(kFigureFolder)) {
         for (const auto& file : sortedEntries(*figures)) {
             if (!fs::is_regular_file(file) || lower(file.extension().string()) != ".jpg") {
                 continue;
             }
             const auto name = toWindows1252(QString::fromStdString(file.stem().string()));
-            std::string bytes = root.readFile("C:\\VAD\\FigFiles\\" + name + ".jpg");
+            std::string bytes = root.readFile(figureFilePath(name));
             if (!RestoreFigureHeader(bytes)) {
                 if (warn) {
                     warn(file.string() + ": too short to be a figure; left out");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace atpl::bank {
@@ -29,6 +30,10 @@ BankSource dumpTree(const std::filesystem::path& root,
 /// Writes the source folder for a dump, atomically like buildTree; out must
 /// not exist or be empty.
 void writeSourceAtomically(const BankSource& source, const std::filesystem::path& out);
+
+/// The numbers of the questions a bank folder holds (its Ques files, which
+/// are numbered from 0).
+std::set<int> bankQuestionNumbers(const std::filesystem::path& bankFolder);
 
 /// True when the text, written as one field of a data file, reads back the same.
 bool fieldKeepsText(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/ui/selection_picture.h"
+#include "catalogue/ui/selection_window_design.h"
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "common/text_codec.h"
@@ -19,6 +20,8 @@
 
 namespace atpl::ui {
 namespace {
+
+namespace design = selection_design;
 
 // Keeps the hourglass up while a pick runs, and takes it back however the pick ends.
 class BusyWhile {
@@ -73,55 +76,55 @@ void Form5::Form_Click() {
 
 Dialog::Dialog(UiContext context, Form5& backdrop)
     : QWidget(nullptr, Qt::Dialog), context_(context), backdrop_(backdrop),
-      image1_(new QLabel(this)),
-      text1_(infoLine(this, "Text1", QStringLiteral("ATPL Theory Practice"),
-                      designedFont(QStringLiteral("Arial"), 14, true))),
-      text3_(infoLine(this, "Text3",
-                      QStringLiteral("Choose a primary area, then a test, and click OK."),
-                      designedFont(QStringLiteral("Arial"), 9))),
-      text2_(infoLine(this, "Text2", QString(), designedFont(QStringLiteral("Arial"), 7.5))),
-      combo1_(new QComboBox(this)), list1_(new QListWidget(this)),
+      picture_(new QLabel(this)),
+      titleLine_(infoLine(this, "Text1", QStringLiteral("ATPL Theory Practice"),
+                          arial(design::kTitlePoints, true))),
+      hintLine_(infoLine(this, "Text3",
+                         QStringLiteral("Choose a primary area, then a test, and click OK."),
+                         arial(design::kHintPoints))),
+      treeLine_(infoLine(this, "Text2", QString(), arial(design::kTreePoints))),
+      areaList_(new QComboBox(this)), testList_(new QListWidget(this)),
       okButton_(new QPushButton(QStringLiteral("OK"), this)),
-      cancelButton_(new QPushButton(QStringLiteral("End"), this)) {
+      endButton_(new QPushButton(QStringLiteral("End"), this)) {
     setObjectName(QStringLiteral("Dialog"));
     setWindowTitle(QStringLiteral("Test Selection"));
-    setClientSize(this, 5610, 8535);
+    setClientSize(this, design::kClientWidth, design::kClientHeight);
     setFixedSize(size());
 
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setPixmap(selectionPicture());
-    image1_->setScaledContents(true);
-    place(image1_, 360, 240, 4890, 3203);
-    place(text1_, 360, 3540, 4890, 435);
-    place(text3_, 360, 4020, 4890, 375);
-    place(text2_, 360, 4440, 4890, 375);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setPixmap(selectionPicture());
+    picture_->setScaledContents(true);
+    place(picture_, design::kPicture);
+    place(titleLine_, design::kTitle);
+    place(hintLine_, design::kHint);
+    place(treeLine_, design::kTree);
 
     // A long path is shortened in the middle; the whole line is in the tool tip.
     const QString tree = QString::fromStdString(context_.services.dataRoot.description());
-    text2_->setWordWrap(false);
-    text2_->setText(
-        QFontMetrics(text2_->font()).elidedText(tree, Qt::ElideMiddle, text2_->width() - 8));
-    text2_->setToolTip(tree);
+    treeLine_->setWordWrap(false);
+    treeLine_->setText(
+        QFontMetrics(treeLine_->font()).elidedText(tree, Qt::ElideMiddle, treeLine_->width() - 8));
+    treeLine_->setToolTip(tree);
 
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setPlaceholderText(QStringLiteral("Select a Category"));
-    combo1_->setCurrentIndex(-1);
+    areaList_->setObjectName(QStringLiteral("Combo1"));
+    areaList_->setPlaceholderText(QStringLiteral("Select a Category"));
+    areaList_->setCurrentIndex(-1);
     // A drop-down's height follows its font.
-    combo1_->setGeometry(twipsToPixels(840), twipsToPixels(5040), twipsToPixels(3975),
-                         combo1_->sizeHint().height());
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(list1_, 840, 5520, 3975, 2190);
-    cancelButton_->setObjectName(QStringLiteral("CancelButton"));
-    place(cancelButton_, 840, 7920, 1095, 375);
+    areaList_->setGeometry(twipsToPixels(design::kAreasLeft), twipsToPixels(design::kAreasTop),
+                           twipsToPixels(design::kAreasWidth), areaList_->sizeHint().height());
+    testList_->setObjectName(QStringLiteral("List1"));
+    testList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(testList_, design::kTests);
+    endButton_->setObjectName(QStringLiteral("CancelButton"));
+    place(endButton_, design::kEnd);
     okButton_->setObjectName(QStringLiteral("OKButton"));
     okButton_->setDefault(true);
-    place(okButton_, 3000, 7920, 1815, 375);
+    place(okButton_, design::kOK);
 
-    connect(combo1_, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(areaList_, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(testList_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     connect(okButton_, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    connect(endButton_, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 }
 
 bool Dialog::load() {
@@ -140,12 +143,12 @@ bool Dialog::load() {
 }
 
 QString Dialog::selectedTestName() const {
-    const auto selected = list1_->selectedItems();
+    const auto selected = testList_->selectedItems();
     return selected.isEmpty() ? QString() : selected.front()->text();
 }
 
 void Dialog::clearAreas() {
-    combo1_->clear();
+    areaList_->clear();
 }
 
 void Dialog::Form_Load() {
@@ -159,12 +162,12 @@ void Dialog::Form_Load() {
         return;
     }
     for (const auto& area : shownEntries(context_.state.catalogue.areas)) {
-        combo1_->addItem(fromWindows1252(area));
+        areaList_->addItem(fromWindows1252(area));
     }
 }
 
 void Dialog::Combo1_Click() {
-    const std::string area = toWindows1252(combo1_->currentText());
+    const std::string area = toWindows1252(areaList_->currentText());
     if (area == kSelectPrimaryArea) {
         return;
     }
@@ -174,9 +177,9 @@ void Dialog::Combo1_Click() {
         context_.services.messages.show(kNoTestsForPhase);
         return;
     }
-    list1_->clear();
+    testList_->clear();
     for (const auto& test : shownEntries(context_.state.catalogue.tests)) {
-        list1_->addItem(fromWindows1252(test));
+        testList_->addItem(fromWindows1252(test));
     }
 }
 
@@ -199,19 +202,16 @@ void Dialog::CancelButton_Click() {
 
 void Dialog::pickTest() {
     Services& services = context_.services;
-    ProgramState& state = context_.state;
-    const std::string area = toWindows1252(combo1_->currentText());
-    const std::string test = toWindows1252(selectedTestName());
+    const QString test = selectedTestName();
     BusyWhile busy(services.busy);
     try {
-        ReadTestDefinition(state.testDefinition, services.dataRoot, area, test);
-        state.preparedTest.area = area;
-        if (PrepareTest(state, services, test) == PrepareOutcome::Ended) {
+        if (PickTest(context_.state, services, toWindows1252(areaList_->currentText()),
+                     toWindows1252(test)) == PrepareOutcome::Ended) {
             return;
         }
         // The flow shows the exam window and closes this one; nothing here
         // may touch the window afterwards.
-        context_.flow.openExam();
+        context_.flow.openExam(test);
     } catch (const std::exception&) {
         services.messages.show(kTestSetNotPrepared);
     }

@@ -4,6 +4,7 @@
 // exam.
 #pragma once
 
+#include "catalogue/catalogue.h"
 #include "common/ui/window_flow.h"
 
 #include <QWidget>
@@ -18,10 +19,10 @@ class QPushButton;
 
 namespace atpl::ui {
 
-inline constexpr const char* kNoTestsForPhase = "There are no Tests entered for this Phase.";
+// The logic names the messages a pick can end in; the window shows them.
+using atpl::kNoTestsForPhase;
+using atpl::kTestSetNotPrepared;
 inline constexpr const char* kClickATest = "Click a test before clicking OK.";
-inline constexpr const char* kTestSetNotPrepared =
-    "A Test-set has not been prepared for this test!";
 
 /// What the candidate is told before the program ends because the list of
 /// primary areas cannot be read.
@@ -69,14 +70,14 @@ private:
 
     UiContext context_;
     Form5& backdrop_;
-    QLabel* image1_;
-    QLabel* text1_;
-    QLabel* text3_;
-    QLabel* text2_;
-    QComboBox* combo1_;
-    QListWidget* list1_;
-    QPushButton* okButton_;
-    QPushButton* cancelButton_;
+    QLabel* picture_;        // Image1
+    QLabel* titleLine_;      // Text1
+    QLabel* hintLine_;       // Text3
+    QLabel* treeLine_;       // Text2: the data tree in use
+    QComboBox* areaList_;    // Combo1: the primary areas
+    QListWidget* testList_;  // List1: the tests of the chosen area
+    QPushButton* okButton_;  // OKButton
+    QPushButton* endButton_; // CancelButton, captioned "End"
 };
 
 } // namespace atpl::ui

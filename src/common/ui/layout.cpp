@@ -45,8 +45,25 @@ void place(QWidget* widget, int left, int top, int width, int height) {
                         twipsToPixels(height));
 }
 
+void place(QWidget* widget, const Place& designed) {
+    place(widget, designed.left, designed.top, designed.width, designed.height);
+}
+
 void setClientSize(QWidget* window, int width, int height) {
     window->resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+int fitToWorkArea(QWidget* window) {
+    constexpr int kDesignedWidth = 12000;
+    constexpr int kDesignedHeight = 9000;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = pixelsToTwips(screen != nullptr ? screen->availableGeometry().width() : 0);
+    if (width == kDesignedWidth) {
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    } else {
+        setClientSize(window, kDesignedWidth, kDesignedHeight);
+    }
+    return width;
 }
 
 QColor vbColor(std::uint32_t value, const QWidget* widget) {
@@ -117,6 +134,10 @@ QFont designedFont(const QString& family, double pointSize, bool bold) {
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+QFont arial(double pointSize, bool bold) {
+    return designedFont(QStringLiteral("Arial"), pointSize, bold);
 }
 
 QString arrayName(const QString& name, int index) {

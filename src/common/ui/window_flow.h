@@ -16,13 +16,11 @@ class WindowFlow {
 public:
     virtual ~WindowFlow() = default;
 
-    /// The test chosen in the selection window (the text of its List1).
-    [[nodiscard]] virtual QString selectedTestName() const = 0;
-
-    /// Loads and shows the exam window on the prepared test, then closes the
-    /// selection window. A failure while loading the question content is
-    /// thrown back to the caller and leaves the selection window open.
-    virtual void openExam() = 0;
+    /// Loads and shows the exam window on the prepared test testName, then
+    /// closes the selection window. A failure while loading the question
+    /// content is thrown back to the caller and leaves the selection window
+    /// open.
+    virtual void openExam(const QString& testName) = 0;
 
     /// Brings the figure window, then the finish confirmation, to the front.
     virtual void bringToolWindowsToFront() = 0;
@@ -34,11 +32,9 @@ public:
     /// Shows figure index of the question (listKind 1) or answer (0) figure list.
     virtual void showFigure(std::int16_t listKind, int index) = 0;
 
-    /// Marks the exam and shows the result window over the exam window.
-    virtual void markExam() = 0;
-
-    /// The test name shown in the exam window (its Text2).
-    [[nodiscard]] virtual QString examTestName() const = 0;
+    /// Marks the exam on testName and shows the result window over the exam
+    /// window.
+    virtual void markExam(const QString& testName) = 0;
 
     /// "End" of the result window: closes the test's windows and opens the
     /// selection window afresh.

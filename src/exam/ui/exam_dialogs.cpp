@@ -16,7 +16,7 @@ const QString kDialogCaption = QStringLiteral("Dialog Caption");
 QPushButton* button(QWidget* parent, const char* name, const char* caption, bool bold) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFont(designedFont(QStringLiteral("Arial"), 8.25, bold));
+    b->setFont(arial(8.25, bold));
     b->setAutoDefault(false);
     return b;
 }
@@ -32,7 +32,7 @@ ConfirmDialog::Design dialog2Design() {
 }
 
 ConfirmDialog::ConfirmDialog(const Design& design)
-    : QDialog(nullptr), text1_(new QPlainTextEdit(this)),
+    : QDialog(nullptr), messageBox_(new QPlainTextEdit(this)),
       okButton_(button(this, "OKButton", design.okCaption, false)),
       cancelButton_(button(this, "CancelButton", "Revert to test", true)) {
     setObjectName(QString::fromLatin1(design.name));
@@ -42,31 +42,31 @@ ConfirmDialog::ConfirmDialog(const Design& design)
 
     auto* label1 = new QLabel(QStringLiteral("Are you sure?"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(designedFont(QStringLiteral("Arial"), 18, true));
+    label1->setFont(arial(18, true));
     setForeColor(label1, 0x0000C0);
     place(label1, design.left, 120, 3495, 495);
 
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setReadOnly(true);
-    text1_->document()->setDocumentMargin(2);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setFont(designedFont(QStringLiteral("Arial"), 9));
-    place(text1_, design.left, 840, 3375, 975);
+    messageBox_->setObjectName(QStringLiteral("Text1"));
+    messageBox_->setReadOnly(true);
+    messageBox_->document()->setDocumentMargin(2);
+    messageBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageBox_->setFont(arial(9));
+    place(messageBox_, design.left, 840, 3375, 975);
 
     place(cancelButton_, design.left, 2040, design.cancelWidth, 375);
     place(okButton_, design.okLeft, 2040, design.okWidth, 375);
 }
 
 void ConfirmDialog::setMessage(const QString& text) {
-    text1_->setPlainText(text);
+    messageBox_->setPlainText(text);
 }
 
 QString ConfirmDialog::message() const {
-    return text1_->toPlainText();
+    return messageBox_->toPlainText();
 }
 
 WarningDialog::WarningDialog()
-    : QDialog(nullptr), command1_(button(this, "Command1", "OK", false)) {
+    : QDialog(nullptr), okButton_(button(this, "Command1", "OK", false)) {
     setObjectName(QStringLiteral("Dialog4"));
     setWindowTitle(kDialogCaption);
     setModal(false);
@@ -75,12 +75,12 @@ WarningDialog::WarningDialog()
     auto* label1 =
         new QLabel(QStringLiteral("You have 5 minutes of your allotted time left!"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(designedFont(QStringLiteral("Arial"), 9.75));
+    label1->setFont(arial(9.75));
     label1->setWordWrap(true);
     place(label1, 240, 240, 2895, 615);
 
-    place(command1_, 1080, 960, 1215, 375);
-    connect(command1_, &QPushButton::clicked, this, &QWidget::hide);
+    place(okButton_, 1080, 960, 1215, 375);
+    connect(okButton_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 } // namespace atpl::ui

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QPushButton* cancelButton() const { return cancelButton_; }
 
 private:
-    QPlainTextEdit* text1_;
+    QPlainTextEdit* messageBox_; // Text1
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };
@@ -48,10 +48,10 @@ class WarningDialog : public QDialog {
     Q_OBJECT
 public:
     WarningDialog();
-    [[nodiscard]] QPushButton* okButton() const { return command1_; }
+    [[nodiscard]] QPushButton* okButton() const { return okButton_; }
 
 private:
-    QPushButton* command1_;
+    QPushButton* okButton_; // Command1
 };
 
 } // namespace atpl::ui

@@ -1,15 +1,13 @@
 #include "exam/ui/exam_window.h"
 
-#include "common/data_root.h"
 #include "common/text_codec.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
-#include "content/question_content.h"
 #include "exam/ui/exam_dialogs.h"
+#include "exam/ui/exam_window_design.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,104 +16,22 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
-#include <optional>
+#include <utility>
 
 namespace atpl::ui {
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
+namespace design = exam_design;
+
 const QString kGaramond = QStringLiteral("Garamond");
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlue = 0xFF0000;
-constexpr std::uint32_t kBlack = 0x000000;
-
-struct LabelDesign {
-    int number;
-    const char* caption;
-    int left, top, width, height;
-    double points;
-    bool bold;
-    Qt::Alignment align;
-    std::optional<std::uint32_t> fore;
-    std::optional<std::uint32_t> back;
-};
-
-// Label6, Label9 and Label11 to Label15 are colour bands and markers only.
-const LabelDesign kLabels[] = {
-    {6, "", 0, 0, 12000, 240, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {9, "", 1920, 3000, 9855, 45, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {11, "", 9240, 3600, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {12, "", 9240, 4080, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {13, "", 9240, 5040, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {14, "", 9240, 5520, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    {15, "", 9240, 6000, 90, 375, 8, false, Qt::AlignLeft, std::nullopt, kBlue},
-    // The question box covers the lower part of this row.
-    {3, "Question Number:", 2040, 960, 2175, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop,
-     std::nullopt, std::nullopt},
-    {4, "1", 4200, 960, 1455, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop, std::nullopt,
-     std::nullopt},
-    {7, "Points for this Question:", 5640, 960, 5295, 375, 8.25, true,
-     Qt::AlignRight | Qt::AlignTop, std::nullopt, std::nullopt},
-    {8, "1", 11160, 960, 615, 375, 8.25, true, Qt::AlignLeft | Qt::AlignTop, std::nullopt,
-     std::nullopt},
-    {10, "Select the correct answer from those below", 1920, 3240, 7215, 375, 9.75, true,
-     Qt::AlignLeft, std::nullopt, std::nullopt},
-    {1, "Tutorial", 9360, 3240, 2415, 375, 9.75, true, Qt::AlignCenter, kWhite, kBlue},
-    {16, " Start", 9360, 7440, 1095, 495, 12, true, Qt::AlignLeft, kBlack, kStartSteady},
-    {18, "", 9360, 7800, 1095, 255, 8, false, Qt::AlignLeft, std::nullopt, kStartSteady},
-    {17, "Finish", 10440, 7440, 1335, 375, 12, true, Qt::AlignCenter, kWhite, 0x0000C0},
-    {19, "", 10440, 7800, 1095, 255, 8, false, Qt::AlignLeft, std::nullopt, 0x0000C0},
-    {20, "<< Previous Question", 1920, 7680, 3015, 375, 9.75, true, Qt::AlignCenter, kWhite, kBlue},
-    {21, "Next Question >>", 4920, 7680, 2895, 375, 9.75, true, Qt::AlignCenter, kWhite, kBlue},
-    {22, "Tag / Clear", 7800, 7680, 1335, 375, 9.75, true, Qt::AlignCenter, kBlack, 0x0080FF},
-    {5, "", 9360, 8280, 615, 255, 9, true, Qt::AlignRight, std::nullopt, std::nullopt},
-    {2, "Minutes Remaining", 9960, 8280, 1935, 255, 9, false, Qt::AlignLeft, std::nullopt,
-     std::nullopt},
-};
-
-struct Place {
-    int left, top, width, height;
-};
-
-// Thin frames around the number boxes, the question area and the tutorial.
-const Place kLines[] = {
-    {1800, 360, 10080, 15}, {1800, 8160, 10080, 15}, {1800, 360, 15, 7815},
-    {11880, 360, 15, 7815}, {9300, 3180, 2535, 15},  {9300, 6720, 2535, 15},
-    {9300, 3180, 15, 3555}, {11820, 3180, 15, 3555}, {9360, 8580, 2415, 15},
-    {360, 360, 15, 7800},   {1620, 360, 15, 7800},
-};
-
-struct TutorialLine {
-    int number; // Text1, Text4, Text5, Text6, Text3 in the order they are filled
-    Place place;
-    const char* text;
-};
-
-const TutorialLine kTutorialLines[] = {
-    {1, {9360, 3600, 2415, 495}, "Answer by clicking the button on the right of the answer."},
-    {4,
-     {9360, 4080, 2415, 975},
-     "Step through the questions by clicking the 'Next' and 'Previous' Question buttons. Go "
-     "directly to a question by clicking the question number on the left."},
-    {5,
-     {9360, 5040, 2415, 495},
-     "Graphic figs can be found in the drop-down list below this tutorial."},
-    {6,
-     {9360, 5520, 2415, 495},
-     "The 'Tag/Clear' button marks/un-marks a question for later recall."},
-    {3, {9360, 6000, 2415, 495}, "Start the test by clicking the flashing green start button. "},
-};
-
-constexpr int kAnswerTops[] = {3600, 4560, 5520, 6480};
 
 // Picture9 carries a small arrow on the Finish button's dark red.
 QPixmap finishArrow() {
     QPixmap pixmap(17, 17);
-    pixmap.fill(vbColor(0x0000C0));
+    pixmap.fill(vbColor(design::kDarkRed));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -131,7 +47,7 @@ QPixmap decorationDot(int index) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(vbColor(index % 2 == 0 ? kBlue : 0x00C000));
+    painter.setBrush(vbColor(index % 2 == 0 ? design::kBlue : design::kDarkGreen));
     painter.drawEllipse(QRectF(2, 2, 13, 13));
     return pixmap;
 }
@@ -155,7 +71,8 @@ QPlainTextEdit* plainTextBox(QWidget* parent, const QString& name) {
 
 } // namespace
 
-Form1::Form1(UiContext context) : QWidget(nullptr, Qt::Window), context_(context) {
+Form1::Form1(UiContext context, QString testName)
+    : QWidget(nullptr, Qt::Window), context_(context), testName_(std::move(testName)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setClientSize(this, 12000, 9000);
@@ -167,19 +84,15 @@ Form1::Form1(UiContext context) : QWidget(nullptr, Qt::Window), context_(context
 
 Form1::~Form1() = default;
 
-QLabel* Form1::label(int number) const {
-    return labels_[static_cast<std::size_t>(number)];
-}
-
 void Form1::buildControls() {
-    for (int i = 0; i < 11; ++i) {
+    int lineNumber = 0;
+    for (const Place& place : design::lines()) {
         auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        line->setObjectName(QStringLiteral("Line%1").arg(++lineNumber));
         line->setFrameShape(QFrame::Box);
         line->setFrameShadow(QFrame::Plain);
         line->setLineWidth(1);
-        const Place& p = kLines[i];
-        place(line, p.left, p.top, p.width, p.height);
+        ui::place(line, place);
         line->setMinimumSize(1, 1);
         // A click on a line is a click on the window beneath it.
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -188,12 +101,14 @@ void Form1::buildControls() {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("Picture%1").arg(i));
         picture->setPixmap(decorationDot(i));
-        place(picture, 5040 + 480 * (i - 1), 8640, 255, 255);
+        place(picture, design::decorationDot(i));
+        toFrontOnly_.push_back(picture);
     }
-    for (const LabelDesign& d : kLabels) {
+    std::array<QLabel*, 23> labels{}; // by number
+    for (const design::LabelDesign& d : design::labels()) {
         auto* l = new QLabel(QString::fromLatin1(d.caption), this);
         l->setObjectName(QStringLiteral("Label%1").arg(d.number));
-        l->setFont(designedFont(kArial, d.points, d.bold));
+        l->setFont(arial(d.points, d.bold));
         l->setAlignment((d.align & Qt::AlignVertical_Mask) != 0 ? d.align
                                                                 : d.align | Qt::AlignVCenter);
         if (d.fore) {
@@ -202,88 +117,100 @@ void Form1::buildControls() {
         if (d.back) {
             setBackColor(l, *d.back);
         }
-        place(l, d.left, d.top, d.width, d.height);
-        labels_[static_cast<std::size_t>(d.number)] = l;
+        place(l, d.place);
+        labels[static_cast<std::size_t>(d.number)] = l;
     }
+    for (int number = 1; number <= 15; ++number) {
+        toFrontOnly_.push_back(labels[static_cast<std::size_t>(number)]);
+    }
+    questionNumberLabel_ = labels[4];
+    minutesLabel_ = labels[5];
+    startFaces_ = {labels[16], labels[18]};
+    finishFaces_ = {labels[17], labels[19]};
+    previousLabel_ = labels[20];
+    nextLabel_ = labels[21];
+    tagLabel_ = labels[22];
     // The Finish faces show the hand of a button under the pointer.
-    for (int number : {17, 19}) {
-        label(number)->setCursor(Qt::PointingHandCursor);
+    for (QLabel* face : finishFaces_) {
+        face->setCursor(Qt::PointingHandCursor);
     }
     auto* picture9 = new QLabel(this);
     picture9->setObjectName(QStringLiteral("Picture9"));
     picture9->setPixmap(finishArrow());
-    place(picture9, 11520, 7800, 255, 255);
+    place(picture9, design::kFinishArrow);
     ui::onClick(picture9, [this] { RequestFinish(); });
 
-    text2_ = new QLineEdit(QStringLiteral("Radio Aids to Navigation"), this);
-    text2_->setObjectName(QStringLiteral("Text2"));
-    text2_->setReadOnly(true);
-    text2_->setAlignment(Qt::AlignCenter);
-    text2_->setFont(designedFont(kArial, 14, true));
-    place(text2_, 1920, 480, 9855, 480);
+    testNameBox_ = new QLineEdit(QStringLiteral("Radio Aids to Navigation"), this);
+    testNameBox_->setObjectName(QStringLiteral("Text2"));
+    testNameBox_->setReadOnly(true);
+    testNameBox_->setAlignment(Qt::AlignCenter);
+    testNameBox_->setFont(arial(14, true));
+    place(testNameBox_, design::kTestName);
 
-    for (const TutorialLine& line : kTutorialLines) {
+    std::size_t tutorial = 0;
+    for (const design::TutorialLine& line : design::tutorialLines()) {
         QPlainTextEdit* box = plainTextBox(this, QStringLiteral("Text%1").arg(line.number));
         box->setFont(designedFont(kGaramond, 8.25));
-        place(box, line.place.left, line.place.top, line.place.width, line.place.height);
-        textBoxes_[static_cast<std::size_t>(line.number)] = box;
+        place(box, line.place);
+        tutorialBoxes_[tutorial++] = box;
     }
 
-    for (int number = 1; number <= 5; ++number) {
-        QPlainTextEdit* box = plainTextBox(this, QStringLiteral("RichTextBox%1").arg(number));
-        box->setFont(designedFont(kArial, number == 1 ? 10 : 9.75));
-        setBackColor(box, kAnswerBack);
-        if (number == 1) {
-            place(box, 1920, 1200, 9855, 1695);
-        } else {
-            place(box, 1920, kAnswerTops[number - 2], 6615, 975);
-        }
-        richTextBoxes_[static_cast<std::size_t>(number)] = box;
+    questionBox_ = plainTextBox(this, QStringLiteral("RichTextBox1"));
+    questionBox_->setFont(arial(10));
+    setBackColor(questionBox_, design::kAnswerBack);
+    place(questionBox_, design::kQuestion);
+    const design::AnswerPlaces& designed = design::answerPlaces(true);
+    for (std::size_t i = 0; i < answerBoxes_.size(); ++i) {
+        QPlainTextEdit* box = plainTextBox(this, QStringLiteral("RichTextBox%1").arg(i + 2));
+        box->setFont(arial(9.75));
+        setBackColor(box, design::kAnswerBack);
+        place(box, designed.boxes[i]);
+        answerBoxes_[i] = box;
     }
 
     const char* const captions[] = {"a)", "b)", "c)", "d)"};
-    for (int number = 1; number <= 4; ++number) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[number - 1]), this);
-        button->setObjectName(QStringLiteral("Command%1").arg(number));
-        button->setFont(designedFont(kArial, 9.75, true));
-        place(button, 8520, kAnswerTops[number - 1], 615, 975);
-        commands_[static_cast<std::size_t>(number)] = button;
+    for (std::size_t i = 0; i < answerButtons_.size(); ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        button->setFont(arial(9.75, true));
+        place(button, designed.buttons[i]);
+        answerButtons_[i] = button;
     }
-    commands_[5] = new QPushButton(QStringLiteral("Cancel"), this);
-    commands_[5]->setObjectName(QStringLiteral("Command5"));
-    commands_[5]->setFont(designedFont(kArial, 8));
-    place(commands_[5], 120, 8880, 735, 255);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command5"));
+    cancelButton_->setFont(arial(8));
+    place(cancelButton_, design::kCancel);
 
     auto* command7 = new QPushButton(QStringLiteral("< Previous Question"), this);
     command7->setObjectName(QStringLiteral("Command7"));
-    command7->setFont(designedFont(kArial, 9.75, true));
-    place(command7, 2040, 8400, 2775, 495);
+    command7->setFont(arial(9.75, true));
+    place(command7, design::kCommand7);
 
-    combo1_ = new QComboBox(this);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setEditable(true);
-    combo1_->setInsertPolicy(QComboBox::NoInsert);
-    combo1_->lineEdit()->setReadOnly(true);
-    combo1_->setFont(designedFont(kArial, 9));
-    place(combo1_, 9360, 6840, 2415, 390);
+    figureList_ = new QComboBox(this);
+    figureList_->setObjectName(QStringLiteral("Combo1"));
+    figureList_->setEditable(true);
+    figureList_->setInsertPolicy(QComboBox::NoInsert);
+    figureList_->lineEdit()->setReadOnly(true);
+    figureList_->setFont(arial(9));
+    place(figureList_, design::kFigures);
 
-    progressBar1_ = new QProgressBar(this);
-    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar1_->setRange(0, 100);
-    progressBar1_->setValue(0);
-    progressBar1_->setTextVisible(false);
-    place(progressBar1_, 120, 8280, 9135, 195);
+    timeUsedBar_ = new QProgressBar(this);
+    timeUsedBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    timeUsedBar_->setRange(0, 100);
+    timeUsedBar_->setValue(0);
+    timeUsedBar_->setTextVisible(false);
+    place(timeUsedBar_, design::kProgress);
 
     for (int i = 0; i < kNumberBoxes; ++i) {
         auto* box = new QLabel(QString::fromStdString(DesignedBoxText(i)), this);
         box->setObjectName(arrayName(QStringLiteral("Text7"), i));
         box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         box->setAlignment(Qt::AlignCenter);
-        box->setFont(designedFont(kArial, 8));
-        setBackColor(box, kUnansweredBack);
-        setForeColor(box, kPlainText);
-        place(box, 480 + 360 * (i / 32), 360 + 240 * (i % 32), 375, 285);
-        text7_[static_cast<std::size_t>(i)] = box;
+        box->setFont(arial(8));
+        setBackColor(box, design::kUnansweredBack);
+        setForeColor(box, design::kPlainText);
+        place(box, design::numberBox(i));
+        numberBoxes_[static_cast<std::size_t>(i)] = box;
     }
 
     timer1_ = new QTimer(this);
@@ -302,79 +229,65 @@ void Form1::buildControls() {
 void Form1::connectHandlers() {
     const auto toFront = [this] { bringToolWindowsToFront(); };
     ui::onClick(this, toFront);
-    for (int number = 1; number <= 15; ++number) {
-        ui::onClick(label(number), toFront);
+    for (QWidget* control : toFrontOnly_) {
+        ui::onClick(control, toFront);
     }
-    for (int number = 1; number <= 8; ++number) {
-        ui::onClick(findChild<QLabel*>(QStringLiteral("Picture%1").arg(number)), toFront);
+    ui::onClick(questionBox_, toFront);
+    for (QPlainTextEdit* box : answerBoxes_) {
+        ui::onClick(box, toFront);
     }
-    for (int number = 1; number <= 5; ++number) {
-        ui::onClick(richTextBoxes_[static_cast<std::size_t>(number)], toFront);
+    // Every tutorial line but the last (Text3).
+    for (std::size_t i = 0; i + 1 < tutorialBoxes_.size(); ++i) {
+        ui::onClick(tutorialBoxes_[i], toFront);
     }
-    for (int number : {1, 4, 5, 6}) {
-        ui::onClick(textBoxes_[static_cast<std::size_t>(number)], toFront);
-    }
-    ui::onClick(text2_, toFront);
-    ui::onClick(progressBar1_, toFront);
+    ui::onClick(testNameBox_, toFront);
+    ui::onClick(timeUsedBar_, toFront);
 
-    ui::onClick(label(16), [this] { Label16_Click(); });
-    ui::onClick(label(18), [this] { Label16_Click(); });
-    ui::onClick(label(17), [this] { RequestFinish(); });
-    ui::onClick(label(19), [this] { RequestFinish(); });
-    ui::onClick(label(20), [this] { Label20_Click(); });
-    ui::onClick(label(21), [this] { Label21_Click(); });
-    ui::onClick(label(22), [this] { Label22_Click(); });
+    for (QLabel* face : startFaces_) {
+        ui::onClick(face, [this] { Label16_Click(); });
+    }
+    for (QLabel* face : finishFaces_) {
+        ui::onClick(face, [this] { RequestFinish(); });
+    }
+    ui::onClick(previousLabel_, [this] { Label20_Click(); });
+    ui::onClick(nextLabel_, [this] { Label21_Click(); });
+    ui::onClick(tagLabel_, [this] { Label22_Click(); });
     for (int i = 0; i < kNumberBoxes; ++i) {
-        ui::onClick(text7_[static_cast<std::size_t>(i)], [this, i] { Text7_Click(i); });
+        ui::onClick(numberBoxes_[static_cast<std::size_t>(i)], [this, i] { Text7_Click(i); });
     }
     const char letters[] = {'a', 'b', 'c', 'd'};
-    for (int number = 1; number <= 4; ++number) {
-        const char letter = letters[number - 1];
-        connect(commands_[static_cast<std::size_t>(number)], &QPushButton::clicked, this,
+    for (std::size_t i = 0; i < answerButtons_.size(); ++i) {
+        const char letter = letters[i];
+        connect(answerButtons_[i], &QPushButton::clicked, this,
                 [this, letter] { AnswerButton_Click(letter); });
     }
-    connect(commands_[5], &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(cancelButton_, &QPushButton::clicked, this, &Form1::Command5_Click);
 
-    connect(combo1_, &QComboBox::activated, this, &Form1::Combo1_Click);
-    connect(combo1_->lineEdit(), &QLineEdit::textEdited, this, toFront);
+    connect(figureList_, &QComboBox::activated, this, &Form1::Combo1_Click);
+    // A change of the drop-down's text (the figure list filled or emptied, an
+    // entry chosen) brings the tool windows up, as a click does.
+    connect(figureList_, &QComboBox::editTextChanged, this, toFront);
     // The text part of the drop-down is not for typing: a click opens the list.
-    ui::onClick(combo1_->lineEdit(), [this] { combo1_->showPopup(); });
+    ui::onClick(figureList_->lineEdit(), [this] { figureList_->showPopup(); });
 
     connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }
 
 void Form1::load() {
+    std::size_t tutorial = 0;
+    for (const design::TutorialLine& line : design::tutorialLines()) {
+        tutorialBoxes_[tutorial++]->setPlainText(QString::fromLatin1(line.text));
+    }
     ProgramState& state = context_.state;
-    ExamSession& session = state.exam;
+    state.exam.screenWidth = fitToWorkArea(this);
+    testNameBox_->setText(testName_);
 
-    for (const TutorialLine& line : kTutorialLines) {
-        textBoxes_[static_cast<std::size_t>(line.number)]->setPlainText(
-            QString::fromLatin1(line.text));
-    }
-    session.flashPhase = 0;
-    session.started = 0;
+    LoadExam(state, context_.services.dataRoot, context_.services.random);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int workAreaPixels = screen != nullptr ? screen->availableGeometry().width() : 0;
-    session.screenWidth = pixelsToTwips(workAreaPixels);
-    if (session.screenWidth == 12000) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        setClientSize(this, 12000, 9000);
-    }
-
-    text2_->setText(context_.flow.selectedTestName());
-
-    TotalPoints(state);
-    LoadQuestionContent(state, context_.services.dataRoot);
-    ShuffleAnswers(state, context_.services.random);
-
-    label(5)->setText(QString::fromStdString(AllottedMinutesText(session)));
-    session.current = 0;
-
+    minutesLabel_->setText(QString::fromStdString(AllottedMinutesText(state.exam)));
     for (int i = 0; i < kNumberBoxes; ++i) {
-        QLabel* box = text7_[static_cast<std::size_t>(i)];
+        QLabel* box = numberBoxes_[static_cast<std::size_t>(i)];
         if (NumberBoxInTest(state.content, i)) {
             box->setEnabled(true);
         } else {
@@ -382,15 +295,11 @@ void Form1::load() {
             box->setEnabled(false);
         }
     }
-    for (int number : {20, 16, 18, 21, 22}) {
-        label(number)->setEnabled(true);
+    for (QLabel* label : {previousLabel_, startFaces_[0], startFaces_[1], nextLabel_, tagLabel_}) {
+        label->setEnabled(true);
     }
     timer2_->setInterval(kFlashIntervalMs);
     timer2_->start();
-}
-
-QString Form1::testName() const {
-    return text2_->text();
 }
 
 void Form1::bringToolWindowsToFront() {
@@ -429,54 +338,66 @@ void Form1::paintBox(const BoxPaint& paint) {
     if (paint.box < 0 || paint.box >= kNumberBoxes) {
         return;
     }
-    QLabel* box = text7_[static_cast<std::size_t>(paint.box)];
-    if (paint.back) {
-        setBackColor(box, *paint.back);
+    QLabel* box = numberBoxes_[static_cast<std::size_t>(paint.box)];
+    switch (paint.state) {
+    case BoxState::Current:
+    case BoxState::Answered:
+    case BoxState::Unanswered:
+        setBackColor(box, design::boxBackground(paint.state));
+        return;
+    case BoxState::Tagged:
+    case BoxState::Untagged: {
+        const bool tagged = paint.state == BoxState::Tagged;
+        setForeColor(box, tagged ? design::kTaggedText : design::kPlainText);
+        setBold(box, tagged);
+        box->setText(QString::fromStdString(NumberBoxText(paint.box, tagged)));
+        return;
     }
-    if (paint.look) {
-        setForeColor(box, paint.look->foreColor);
-        setBold(box, paint.look->bold);
-        box->setText(QString::fromStdString(paint.look->text));
     }
 }
 
 void Form1::render(const QuestionDisplay& display) {
     if (display.recolour) {
-        for (int i = 0; i < 4; ++i) {
-            QPlainTextEdit* box = richTextBoxes_[static_cast<std::size_t>(i) + 2];
-            const bool chosen = i == display.chosen;
-            setForeColor(box, chosen ? kChosenAnswerText : kAnswerText);
-            setBackColor(box, chosen ? kChosenAnswerBack : kAnswerBack);
+        for (std::size_t i = 0; i < answerBoxes_.size(); ++i) {
+            const bool chosen = static_cast<int>(i) == display.chosen;
+            setForeColor(answerBoxes_[i], chosen ? design::kChosenAnswerText : design::kAnswerText);
+            setBackColor(answerBoxes_[i], chosen ? design::kChosenAnswerBack : design::kAnswerBack);
         }
     }
-    richTextBoxes_[1]->setPlainText(displayText(display.questionText));
-    for (std::size_t i = 0; i < 4; ++i) {
-        richTextBoxes_[i + 2]->setPlainText(displayText(display.answers[i]));
+    questionBox_->setPlainText(displayText(display.questionText));
+    for (std::size_t i = 0; i < answerBoxes_.size(); ++i) {
+        answerBoxes_[i]->setPlainText(displayText(display.answers[i]));
     }
-    commands_[3]->setEnabled(display.command3Enabled);
+    answerButtons_[2]->setEnabled(display.answerCEnabled);
 
-    const AnswerLayout& l = display.layout;
-    place(richTextBoxes_[2], 1920, kAnswerTops[0], 6615, l.box2Height);
-    place(richTextBoxes_[3], 1920, l.box3Top, 6615, l.box3Height);
-    place(richTextBoxes_[4], 1920, l.box4Top, 6615, l.box4Height);
-    richTextBoxes_[5]->setVisible(l.fourAnswers);
-    place(commands_[1], 8520, kAnswerTops[0], 615, l.command1Height);
-    place(commands_[2], 8520, l.command2Top, 615, l.command2Height);
-    place(commands_[3], 8520, l.command3Top, 615, l.command3Height);
-    commands_[4]->setVisible(l.fourAnswers);
+    const design::AnswerPlaces& places = design::answerPlaces(display.fourAnswers);
+    for (std::size_t i = 0; i < 3; ++i) {
+        place(answerBoxes_[i], places.boxes[i]);
+    }
+    answerBoxes_[3]->setVisible(display.fourAnswers);
+    for (std::size_t i = 0; i < 3; ++i) {
+        place(answerButtons_[i], places.buttons[i]);
+    }
+    answerButtons_[3]->setVisible(display.fourAnswers);
 
-    label(4)->setText(QString::fromStdString(display.questionNumber));
+    questionNumberLabel_->setText(QString::fromStdString(display.questionNumber));
 }
 
 void Form1::fillFigureList() {
-    combo1_->clear();
+    figureList_->clear();
     const FigureListResult list = FillFigureList(context_.state, context_.services.dataRoot);
     for (const std::string& item : list.items) {
-        combo1_->addItem(fromWindows1252(item));
+        figureList_->addItem(fromWindows1252(item));
     }
-    combo1_->setCurrentIndex(-1);
+    figureList_->setCurrentIndex(-1);
     // A question without a complete figure list shows an empty drop-down text.
-    combo1_->setEditText(list.complete ? QStringLiteral("Graphic Figures") : QString());
+    figureList_->setEditText(list.complete ? QStringLiteral("Graphic Figures") : QString());
+}
+
+void Form1::showStartFace(StartFace face) {
+    for (QLabel* label : startFaces_) {
+        setBackColor(label, design::startColour(face));
+    }
 }
 
 void Form1::Label16_Click() {
@@ -488,15 +409,13 @@ void Form1::Label16_Click() {
         return;
     }
     apply(*update);
-    label(5)->setText(QString::fromStdString(AllottedMinutesText(session)));
+    minutesLabel_->setText(QString::fromStdString(AllottedMinutesText(session)));
     timer1_->setInterval(kClockIntervalMs);
     timer1_->start();
 }
 
 void Form1::Timer2_Timer() {
-    const std::uint32_t colour = FlashStart(context_.state.exam);
-    setBackColor(label(16), colour);
-    setBackColor(label(18), colour);
+    showStartFace(FlashStart(context_.state.exam));
 }
 
 void Form1::AnswerButton_Click(char letter) {
@@ -542,13 +461,13 @@ void Form1::Combo1_Click(int index) {
 }
 
 void Form1::Timer1_Timer() {
-    const ClockTick tick = Timer1Tick(context_.state.exam);
+    const ClockTick tick = TickExamClock(context_.state.exam);
     if (tick.timeUp) {
         lockAtTimeUp();
         if (dialog4_) {
             dialog4_->hide();
         }
-        label(5)->setText(QStringLiteral("0"));
+        minutesLabel_->setText(QStringLiteral("0"));
         // The clock keeps ticking under the message: one message at a time.
         if (!timeUpMessageOpen_) {
             timeUpMessageOpen_ = true;
@@ -560,8 +479,8 @@ void Form1::Timer1_Timer() {
         }
         return;
     }
-    progressBar1_->setValue(static_cast<int>(tick.progress));
-    label(5)->setText(QString::fromStdString(tick.minutesText));
+    timeUsedBar_->setValue(static_cast<int>(tick.progress));
+    minutesLabel_->setText(QString::fromStdString(tick.minutesText));
     if (tick.showWarning) {
         WarningDialog* warning = ensureDialog4();
         warning->show();
@@ -570,13 +489,13 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::lockAtTimeUp() {
-    for (int number = 1; number <= 4; ++number) {
-        commands_[static_cast<std::size_t>(number)]->setEnabled(false);
+    for (QPushButton* button : answerButtons_) {
+        button->setEnabled(false);
     }
-    for (int number : {20, 21, 22, 16, 18}) {
-        label(number)->setEnabled(false);
+    for (QLabel* label : {previousLabel_, nextLabel_, tagLabel_, startFaces_[0], startFaces_[1]}) {
+        label->setEnabled(false);
     }
-    for (QLabel* box : text7_) {
+    for (QLabel* box : numberBoxes_) {
         box->setEnabled(false);
     }
 }
@@ -597,7 +516,7 @@ void Form1::RequestFinish() {
     }
     case FinishStep::MarkNow:
         timer1_->stop();
-        context_.flow.markExam();
+        context_.flow.markExam(testName_);
         return;
     case FinishStep::AskToConfirm: {
         ConfirmDialog* dialog = ensureDialog1();
@@ -612,7 +531,7 @@ void Form1::RequestFinish() {
 void Form1::Dialog1_OKButton_Click() {
     timer1_->stop();
     const QPointer<Form1> self(this);
-    context_.flow.markExam();
+    context_.flow.markExam(testName_);
     if (self && dialog1_) {
         dialog1_->hide();
     }

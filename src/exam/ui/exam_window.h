@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -27,15 +28,14 @@ class WarningDialog;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    /// Loads the prepared test: a DataError from reading the question content
-    /// comes out of here before anything is shown.
-    explicit Form1(UiContext context);
+    /// Loads the prepared test testName: a DataError from reading the
+    /// question content comes out of here before anything is shown.
+    Form1(UiContext context, QString testName);
     ~Form1() override;
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
-    /// The test name shown in Text2.
-    [[nodiscard]] QString testName() const;
+    [[nodiscard]] const QString& testName() const { return testName_; }
 
     /// Creates Dialog1 hidden when it does not exist yet; raises it when visible.
     void bringDialog1ToFront();
@@ -71,6 +71,7 @@ private:
     void render(const QuestionDisplay& display);
     void fillFigureList();
     void lockAtTimeUp();
+    void showStartFace(StartFace face);
 
     ConfirmDialog* ensureDialog1();
     ConfirmDialog* ensureDialog2();
@@ -78,19 +79,27 @@ private:
     void Dialog1_OKButton_Click();
     void Dialog2_OKButton_Click();
 
-    [[nodiscard]] QLabel* label(int number) const;
-
     UiContext context_;
-    std::array<QLabel*, 23> labels_{};               // Label1..Label22 by number
-    std::array<QPlainTextEdit*, 6> richTextBoxes_{}; // RichTextBox1..5 by number
-    std::array<QPushButton*, 6> commands_{};         // Command1..5 by number
-    std::array<QPlainTextEdit*, 7> textBoxes_{};     // Text1..Text6 by number; Text2 unused
-    QLineEdit* text2_ = nullptr;
-    std::array<QLabel*, kNumberBoxes> text7_{};
-    QComboBox* combo1_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
-    QTimer* timer1_ = nullptr;
-    QTimer* timer2_ = nullptr;
+    QString testName_;
+    QLineEdit* testNameBox_ = nullptr;               // Text2
+    std::array<QPlainTextEdit*, 5> tutorialBoxes_{}; // Text1, Text4, Text5, Text6, Text3
+    QPlainTextEdit* questionBox_ = nullptr;          // RichTextBox1
+    std::array<QPlainTextEdit*, 4> answerBoxes_{};   // RichTextBox2..5 (a to d)
+    std::array<QPushButton*, 4> answerButtons_{};    // Command1..4 (a to d)
+    QPushButton* cancelButton_ = nullptr;            // Command5
+    QLabel* questionNumberLabel_ = nullptr;          // Label4
+    QLabel* minutesLabel_ = nullptr;                 // Label5
+    std::array<QLabel*, 2> startFaces_{};            // Label16, Label18
+    std::array<QLabel*, 2> finishFaces_{};           // Label17, Label19
+    QLabel* previousLabel_ = nullptr;                // Label20
+    QLabel* nextLabel_ = nullptr;                    // Label21
+    QLabel* tagLabel_ = nullptr;                     // Label22
+    std::vector<QWidget*> toFrontOnly_; // controls whose click only brings the tool windows up
+    std::array<QLabel*, kNumberBoxes> numberBoxes_{}; // Text7(0..95)
+    QComboBox* figureList_ = nullptr;                 // Combo1
+    QProgressBar* timeUsedBar_ = nullptr;             // ProgressBar1
+    QTimer* timer1_ = nullptr;                        // the exam clock
+    QTimer* timer2_ = nullptr;                        // flashes Start
     std::unique_ptr<ConfirmDialog> dialog1_;
     std::unique_ptr<ConfirmDialog> dialog2_;
     std::unique_ptr<WarningDialog> dialog4_;

@@ -1,63 +1,43 @@
 #include "results/ui/result_window.h"
 
 #include "common/text_codec.h"
+#include "common/ui/controls.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
+#include "results/ui/result_window_design.h"
 #include "review/printout.h"
 #include "review/review.h"
-#include "review/ui/qt_result_printer.h"
 #include "review/ui/references_window.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace atpl::ui {
 namespace {
 
-constexpr std::uint32_t kBlue = 0xFF0000;
+namespace design = result_design;
 
-QFont arial(double size, bool bold = false) {
-    return designedFont(QStringLiteral("Arial"), size, bold);
+QLabel* makeLabel(QWidget* window, const design::LabelDesign& label) {
+    return designedLabel(window, QStringLiteral("Label%1").arg(label.number),
+                         QString::fromLatin1(label.caption), label.place, arial(label.points));
 }
 
-QLabel* makeLabel(QWidget* window, int number, const char* caption, std::array<int, 4> place,
-                  double size) {
-    auto* label = new QLabel(QString::fromLatin1(caption), window);
-    label->setObjectName(QStringLiteral("Label%1").arg(number));
-    ui::place(label, place[0], place[1], place[2], place[3]);
-    label->setFont(arial(size));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QLineEdit* makeRowBox(QWidget* window, const QString& name, int row, int left, int width) {
+QLineEdit* makeRowBox(QWidget* window, const QString& name, int row, design::Column column) {
     auto* box = new QLineEdit(window);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setTextMargins(0, 0, 0, 0);
-    ui::place(box, left, 960 + 240 * row, width, 255);
+    ui::place(box, design::rowBox(column, row));
     return box;
 }
 
-QPushButton* makeButton(QWidget* window, const char* name, const char* caption,
-                        std::array<int, 4> place) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), window);
-    button->setObjectName(QString::fromLatin1(name));
-    ui::place(button, place[0], place[1], place[2], place[3]);
-    return button;
-}
-
-/// A label of the summary line; its designed width is the least it takes.
-QLabel* makeSummaryLabel(QWidget* window, int number, const char* caption,
-                         std::array<int, 4> place) {
-    QLabel* label = makeLabel(window, number, caption, place, 14.25);
-    label->setMinimumWidth(label->width());
-    return label;
+QPushButton* makeButton(QWidget* window, const design::ButtonDesign& button) {
+    return designedButton(window, QString::fromLatin1(button.name),
+                          QString::fromLatin1(button.caption), button.place);
 }
 
 /// A text wider than its designed label (three-digit marks) widens the label
@@ -69,66 +49,77 @@ void showSummary(QLabel* label, const std::string& text) {
 
 } // namespace
 
-Form2::Form2(UiContext context) : Form2(context, *new QtResultPrinter) {
-    ownPrinter_.reset(&printer_);
-}
-
-Form2::Form2(UiContext context, ResultPrinter& printer)
-    : QWidget(nullptr, Qt::Window), context_(context), printer_(printer) {
+Form2::Form2(UiContext context, ResultPrinter& printer, QString testName)
+    : QWidget(nullptr, Qt::Window), context_(context), printer_(printer),
+      testName_(std::move(testName)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
-    setFont(arial(8.25));
-
-    makeLabel(this, 1, "Candidate  -", {600, 120, 1695, 375}, 14.25);
-    makeLabel(this, 2, "Practice Candidate", {2280, 120, 5535, 375}, 14.25);
-    makeLabel(this, 3, "Unique Test No.", {8160, 120, 2175, 375}, 14.25);
-    makeLabel(this, 4, "10000", {10440, 120, 975, 375}, 14.25);
-    QLabel* hint = makeLabel(
-        this, 16, "Click on an area of knowledge to gain background information on the question.",
-        {480, 360, 11055, 375}, 8.25);
-    setForeColor(hint, kBlue);
-    makeLabel(this, 5, "No.", {600, 720, 375, 255}, 8.25);
-    makeLabel(this, 6, "Area of Knowledge ", {3600, 720, 2055, 255}, 8.25);
-    makeLabel(this, 7, "Topic", {8040, 720, 735, 255}, 8.25);
-    makeLabel(this, 8, "Result", {9480, 720, 855, 255}, 8.25);
-    makeLabel(this, 15, "Ques Bank No.", {10440, 720, 1095, 255}, 8.25);
-
-    for (int row = 0; row < kResultRows; ++row) {
-        const auto at = static_cast<std::size_t>(row);
-        text2_[at] = makeRowBox(this, arrayName(QStringLiteral("Text2"), row), row, 480, 495);
-        text1_[at] = makeRowBox(this, arrayName(QStringLiteral("Text1"), row), row, 960, 6495);
-        text1_[at]->setCursor(Qt::PointingHandCursor);
-        onClick(text1_[at], [this, row] { Text1_Click(row); });
-        onDoubleClick(text1_[at], [this, row] { Text1_DblClick(row); });
-        static constexpr std::array<std::array<int, 2>, 3> kText3Columns{
-            {{7440, 1815}, {9240, 1215}, {10440, 975}}};
-        for (std::size_t column = 0; column < kText3Columns.size(); ++column) {
-            const int index = row + kResultRows * static_cast<int>(column);
-            text3_[static_cast<std::size_t>(index)] =
-                makeRowBox(this, arrayName(QStringLiteral("Text3"), index), row,
-                           kText3Columns[column][0], kText3Columns[column][1]);
-        }
-    }
-
-    command1_ = makeButton(this, "Command1", "Print ", {7440, 7680, 1095, 495});
-    command3_ = makeButton(this, "Command3", "Next Page", {8760, 7680, 1215, 495});
-    command4_ = makeButton(this, "Command4", "First Page", {8760, 7680, 1215, 495});
-    command2_ = makeButton(this, "Command2", "End", {10200, 7680, 1215, 480});
-    connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(command2_, &QPushButton::clicked, this, &Form2::Command2_Click);
-    connect(command3_, &QPushButton::clicked, this, &Form2::Command3_Click);
-    connect(command4_, &QPushButton::clicked, this, &Form2::Command4_Click);
-
-    label9_ = makeSummaryLabel(this, 9, "48", {600, 7800, 375, 375});
-    makeLabel(this, 10, "Marks out of a posible", {1080, 7800, 2895, 375}, 14.25);
-    label11_ = makeSummaryLabel(this, 11, "50", {4080, 7800, 495, 375});
-    label12_ = makeSummaryLabel(this, 12, "99", {4680, 7800, 495, 495});
-    makeLabel(this, 14, "%", {5160, 7800, 375, 495}, 14.25);
-    label13_ = makeSummaryLabel(this, 13, "Passed", {5640, 7800, 1575, 495});
-
+    setFont(arial(design::kWindowPoints));
+    buildControls();
     installKeyboardLock(this, context_.services.messages);
     Form_Load();
     render();
+}
+
+void Form2::buildControls() {
+    for (const design::LabelDesign& heading : design::headings()) {
+        QLabel* label = makeLabel(this, heading);
+        if (heading.number == design::kHintLabel) {
+            setForeColor(label, design::kHintColour);
+        }
+    }
+
+    for (int row = 0; row < kResultRows; ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        numberBoxes_[at] =
+            makeRowBox(this, arrayName(QStringLiteral("Text2"), row), row, design::kNumberColumn);
+        areaBoxes_[at] =
+            makeRowBox(this, arrayName(QStringLiteral("Text1"), row), row, design::kAreaColumn);
+        areaBoxes_[at]->setCursor(Qt::PointingHandCursor);
+        onClick(areaBoxes_[at], [this, row] { Text1_Click(row); });
+        onDoubleClick(areaBoxes_[at], [this, row] { Text1_DblClick(row); });
+        topicBoxes_[at] =
+            makeRowBox(this, arrayName(QStringLiteral("Text3"), row), row, design::kTopicColumn);
+        outcomeBoxes_[at] = makeRowBox(this, arrayName(QStringLiteral("Text3"), row + kResultRows),
+                                       row, design::kOutcomeColumn);
+        bankNumberBoxes_[at] =
+            makeRowBox(this, arrayName(QStringLiteral("Text3"), row + 2 * kResultRows), row,
+                       design::kBankNumberColumn);
+    }
+
+    printButton_ = makeButton(this, design::kPrint);
+    nextPageButton_ = makeButton(this, design::kNextPage);
+    firstPageButton_ = makeButton(this, design::kFirstPage);
+    endButton_ = makeButton(this, design::kEnd);
+    connect(printButton_, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(endButton_, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(nextPageButton_, &QPushButton::clicked, this, &Form2::Command3_Click);
+    connect(firstPageButton_, &QPushButton::clicked, this, &Form2::Command4_Click);
+
+    for (const design::LabelDesign& part : design::summaryLine()) {
+        QLabel* label = makeLabel(this, part);
+        QLabel** written = nullptr;
+        switch (part.number) {
+        case design::kMarksLabel:
+            written = &marksLabel_;
+            break;
+        case design::kTotalLabel:
+            written = &totalLabel_;
+            break;
+        case design::kPercentageLabel:
+            written = &percentageLabel_;
+            break;
+        case design::kVerdictLabel:
+            written = &verdictLabel_;
+            break;
+        default:
+            break;
+        }
+        if (written != nullptr) {
+            label->setMinimumWidth(label->width());
+            *written = label;
+        }
+    }
 }
 
 Form2::~Form2() {
@@ -136,32 +127,31 @@ Form2::~Form2() {
 }
 
 void Form2::Form_Load() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int width = screen != nullptr ? pixelsToTwips(screen->availableGeometry().width()) : 0;
-    context_.state.exam.screenWidth = width;
-    if (width == 12000) {
-        setWindowState(Qt::WindowMaximized);
-    } else {
-        setClientSize(this, 12000, 9000);
-    }
+    context_.state.exam.screenWidth = fitToWorkArea(this);
 }
 
 void Form2::render() {
     for (std::size_t row = 0; row < kResultRows; ++row) {
-        text1_[row]->setText(fromWindows1252(view_.area[row]));
-        text2_[row]->setText(fromWindows1252(view_.number[row]));
+        areaBoxes_[row]->setText(fromWindows1252(view_.area[row]));
+        numberBoxes_[row]->setText(fromWindows1252(view_.number[row]));
     }
-    for (std::size_t i = 0; i < text3_.size(); ++i) {
-        text3_[i]->setText(fromWindows1252(view_.text3[i]));
+    for (std::size_t row = 0; row < kResultRows; ++row) {
+        topicBoxes_[row]->setText(fromWindows1252(view_.topic[row]));
     }
-    showSummary(label9_, view_.label9);
-    showSummary(label11_, view_.label11);
-    showSummary(label12_, view_.label12);
-    showSummary(label13_, view_.label13);
-    command1_->setVisible(view_.printVisible);
-    command2_->setVisible(view_.endVisible);
-    command3_->setVisible(view_.nextPageVisible);
-    command4_->setVisible(view_.firstPageVisible);
+    for (std::size_t row = 0; row < kResultRows; ++row) {
+        outcomeBoxes_[row]->setText(fromWindows1252(view_.outcome[row]));
+    }
+    for (std::size_t row = 0; row < kResultRows; ++row) {
+        bankNumberBoxes_[row]->setText(fromWindows1252(view_.bankNumber[row]));
+    }
+    showSummary(marksLabel_, view_.marks);
+    showSummary(totalLabel_, view_.total);
+    showSummary(percentageLabel_, view_.percentage);
+    showSummary(verdictLabel_, view_.verdict);
+    printButton_->setVisible(view_.printVisible);
+    endButton_->setVisible(view_.endVisible);
+    nextPageButton_->setVisible(view_.nextPageVisible);
+    firstPageButton_->setVisible(view_.firstPageVisible);
 }
 
 void Form2::showInFront() {
@@ -197,9 +187,8 @@ void Form2::Command1_Click() {
     render();
     bool printed = false;
     try {
-        printed = printer_.print(PrintResultStatistics(context_.state,
-                                                       toWindows1252(context_.flow.examTestName()),
-                                                       view_.label12, view_.label13));
+        printed = printer_.print(PrintResultStatistics(context_.state, toWindows1252(testName_),
+                                                       view_.percentage, view_.verdict));
     } catch (const std::exception&) {
         printed = false;
     }
@@ -226,7 +215,7 @@ void Form2::Command4_Click() {
 
 void Form2::Text1_Click(int row) {
     const auto at = static_cast<std::size_t>(row);
-    const ReviewedRow boxes{view_.number[at], view_.topic(row), view_.bankNumber(row)};
+    const ReviewedRow boxes{view_.number[at], view_.topic[at], view_.bankNumber[at]};
     try {
         const ReviewDisplay review =
             ReviewQuestion(context_.state, context_.services.dataRoot, row, boxes);
@@ -247,7 +236,8 @@ void Form2::Text1_DblClick(int /*row*/) {
     if (window == nullptr) {
         const int reviewed = context_.state.reviewSelection.row;
         const bool onPage = reviewed >= 0 && reviewed < kResultRows;
-        openReferences(onPage ? view_.bankNumber(reviewed) : std::string());
+        openReferences(onPage ? view_.bankNumber[static_cast<std::size_t>(reviewed)]
+                              : std::string());
         return;
     }
     if (window->isVisible()) {

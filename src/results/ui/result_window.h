@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <string_view>
 
 class QLabel;
@@ -28,10 +27,9 @@ class Form3;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    /// Prints on the system's default printer.
-    explicit Form2(UiContext context);
-    /// Prints through printer, which must outlive the window.
-    Form2(UiContext context, ResultPrinter& printer);
+    /// The results of the exam on testName, printed through printer, which
+    /// must outlive the window.
+    Form2(UiContext context, ResultPrinter& printer, QString testName);
     ~Form2() override;
     Form2(const Form2&) = delete;
     Form2& operator=(const Form2&) = delete;
@@ -58,23 +56,28 @@ private:
     void Text1_Click(int row);
     void Text1_DblClick(int row);
 
+    void buildControls();
+
     UiContext context_;
-    std::unique_ptr<ResultPrinter> ownPrinter_;
     ResultPrinter& printer_;
+    QString testName_;
     ResultView view_;
     QPointer<Form3> form3_;
 
-    std::array<QLineEdit*, kResultRows> text1_{};
-    std::array<QLineEdit*, kResultRows> text2_{};
-    std::array<QLineEdit*, 3 * kResultRows> text3_{};
-    QLabel* label9_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QLabel* label12_ = nullptr;
-    QLabel* label13_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
+    // Row boxes: Text2(i), Text1(i), Text3(i), Text3(i + 27), Text3(i + 54).
+    std::array<QLineEdit*, kResultRows> numberBoxes_{};
+    std::array<QLineEdit*, kResultRows> areaBoxes_{};
+    std::array<QLineEdit*, kResultRows> topicBoxes_{};
+    std::array<QLineEdit*, kResultRows> outcomeBoxes_{};
+    std::array<QLineEdit*, kResultRows> bankNumberBoxes_{};
+    QLabel* marksLabel_ = nullptr;           // Label9
+    QLabel* totalLabel_ = nullptr;           // Label11
+    QLabel* percentageLabel_ = nullptr;      // Label12
+    QLabel* verdictLabel_ = nullptr;         // Label13
+    QPushButton* printButton_ = nullptr;     // Command1
+    QPushButton* endButton_ = nullptr;       // Command2
+    QPushButton* nextPageButton_ = nullptr;  // Command3
+    QPushButton* firstPageButton_ = nullptr; // Command4
 };
 
 } // namespace atpl::ui

@@ -37,13 +37,13 @@ private:
     void Command1_Click();
 
     UiContext context_;
-    QPlainTextEdit* richTextBox2_;
-    QPlainTextEdit* richTextBox3_;
-    std::array<QPlainTextEdit*, 4> answerBoxes_{};
-    QLineEdit* text1_;
-    QLineEdit* text2_;
-    QComboBox* combo1_;
-    QComboBox* combo2_;
+    QPlainTextEdit* commentsBox_;                  // RichTextBox2
+    QPlainTextEdit* questionBox_;                  // RichTextBox3
+    std::array<QPlainTextEdit*, 4> answerBoxes_{}; // RichTextBox4..7 (a to d)
+    QLineEdit* yourAnswerLine_;                    // Text1
+    QLineEdit* correctAnswerLine_;                 // Text2
+    QComboBox* questionGraphics_;                  // Combo1
+    QComboBox* answerGraphics_;                    // Combo2
     bool open_ = true;
 };
 
