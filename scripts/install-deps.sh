@@ -11,7 +11,7 @@ packages=(
   cups printer-driver-cups-pdf poppler-utils
   python3
   xvfb openbox x11-utils xdotool
-  dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -63,15 +64,18 @@ void waitForFrame(QWidget* window) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, kDeadlineMs))
         << window->objectName().toStdString() << " has no frame";
+    // Still for a fifth of a second: the window manager has done with it.
+    QElapsedTimer clock;
+    clock.start();
     QRect last;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect now = window->frameGeometry().united(window->geometry());
-            const bool still = now == last;
-            last = now;
-            return still;
-        },
-        kDeadlineMs));
+    int stillFor = 0;
+    while (stillFor < 5) {
+        ASSERT_LT(clock.elapsed(), kDeadlineMs) << "the window keeps moving";
+        QTest::qWait(40);
+        const QRect now = window->frameGeometry().united(window->geometry());
+        stillFor = now == last ? stillFor + 1 : 0;
+        last = now;
+    }
 }
 
 QImage screenOf(QWidget* window) {
