@@ -1,7 +1,8 @@
 // Benchmarks on the largest data tree, each next to its floor: test
 // preparation and content loading against reading the same files with plain
 // system calls; showing a 2000 x 1500 figure against decoding the JPEG alone;
-// start-up to the first window against a bare Qt window program.
+// start-up to the first window against a Qt window program that shows the
+// same texts in the same fonts.
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "common/random.h"

@@ -2,8 +2,32 @@
 # Builds the benchmarks in a release tree, runs them all with repetitions and
 # writes the table of docs/performance.md (median, spread, ratio to the floor).
 #   bench.sh [REPETITIONS]   (5 by default)
+# With --smoke, runs every benchmark of a build tree made with -DATPL_BENCH=ON
+# once, briefly, so that CI notices when one no longer runs; it fails when any
+# benchmark reports an error, asserts no time and writes nothing.
+#   bench.sh --smoke BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = --smoke ]; then
+  dir=${2:?bench.sh --smoke BUILD_DIR}
+  json=$(mktemp)
+  trap 'rm -f "$json"' EXIT
+  QT_QPA_PLATFORM=offscreen timeout --signal=ABRT 600 "$dir/bench/atpl_bench" \
+    --benchmark_repetitions=1 --benchmark_min_time=0.01 \
+    --benchmark_out="$json" --benchmark_out_format=json \
+    2> >(grep -v -e "does not support raise" -e XDG_RUNTIME_DIR >&2)
+  python3 - "$json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+failed = [f"{b['name']}: {b.get('error_message', '')}" for b in runs if b.get("error_occurred")]
+if not runs or failed:
+    sys.exit("benchmarks that did not run: " + ("; ".join(failed) or "all"))
+print(f"bench smoke: {len(runs)} benchmarks ran")
+PY
+  exit 0
+fi
+
 repetitions=${1:-5}
 dir=build-bench
 
@@ -42,7 +66,7 @@ rows = [
     ("Question content alone (`LoadQuestionContent`)", "BM_LoadQuestionContent",
      "BM_LoadQuestionContentFloor", 1.3, "the 606 files of a 101-question test"),
     ("Start-up to the selection window", "BM_Startup", "BM_StartupFloor", 1.2,
-     "a bare Qt window program built the same way"),
+     "a Qt window program built the same way showing the same texts in the same fonts"),
     ("Showing a 2000 x 1500 figure", "BM_ShowFigure", "BM_ShowFigureFloor", 1.2,
      "decoding the same JPEG alone"),
 ]
@@ -72,9 +96,9 @@ if "BM_FullSession" in runs and "BM_StartupFloor" in runs:
     session = max(r["peak_rss_kb"] for r in runs["BM_FullSession"]) / 1024
     bare = max(r["peak_rss_kb"] for r in runs["BM_StartupFloor"]) / 1024
     start = max(r["peak_rss_kb"] for r in runs["BM_Startup"]) / 1024
-    out.append("| Peak resident memory | MiB | Ratio to the bare window |")
+    out.append("| Peak resident memory | MiB | Ratio to the floor window |")
     out.append("|---|---|---|")
-    out.append(f"| Bare Qt window, shown | {bare:.1f} | 1.00x |")
+    out.append(f"| The floor window (same texts and fonts), shown | {bare:.1f} | 1.00x |")
     out.append(f"| The program, selection window shown | {start:.1f} | {start / bare:.2f}x |")
     out.append(f"| A whole session on the largest tree (pick, 101-question exam with every "
                f"figure shown, results, review with figures, printout, new test) | "

@@ -2,10 +2,14 @@
 # A longer soak than the test suite's: thousands of preparations, exams,
 # markings, reviews and printouts on the largest tree and on the sample banks,
 # within SOAK_SECONDS per tree (180), in a build tree made by scripts/build.sh.
+# Each soak prints its seed; SOAK_SEED=N replays it.
 #   soak.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 seconds=${SOAK_SECONDS:-180}
 [ -x "$dir/tests/atpl_logic_tests" ] || scripts/build.sh "$dir"
-ATPL_SOAK_SECONDS=$seconds "$dir/tests/atpl_logic_tests" --gtest_filter='Soak*' --gtest_brief=1
+# Two soaks, the largest tree's written first: a hung soak is stopped (and
+# fails) once it is well past its time.
+ATPL_SOAK_SECONDS=$seconds timeout --signal=ABRT --kill-after=30 $((2 * seconds + 300)) \
+  "$dir/tests/atpl_logic_tests" --gtest_filter='Soak*' --gtest_brief=1

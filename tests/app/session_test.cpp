@@ -1,191 +1,139 @@
 // Whole sessions through the program's real wiring: pick a test, take the
-// exam with the mouse, finish, see the result, and start a new test.
-#include "app/app_controller.h"
-#include "review/printout.h"
-#include "support/fakes.h"
-#include "support/temp_tree.h"
+// exam with the mouse and its figures, finish, see the result, review a
+// question with its figures, print, and start a new test.
+#include "support/app_session.h"
+#include "support/widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace atpl {
 namespace {
 
-class NoPrinter final : public ResultPrinter {
-public:
-    bool print(const std::vector<PrintOperation>&) override { return false; }
-};
+using test::child;
+using test::click;
+using test::shownWindow;
 
-QWidget* visibleWindow(const char* name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
+class Session : public ::testing::Test, public test::AppSession {};
 
-template <typename Control> Control* control(QWidget* window, const char* name) {
-    auto* found = window->findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// One area with a 30-minute test of 15 Medium points from a bank of 30
-// one-point questions, and a second test whose bank files are missing.
-void writeTree(const bank::TreeWriter& writer) {
-    writer.writePrimary({"Select primary area", "Meteorology"});
-    writer.writeArea("Meteorology", {"Clouds", "Broken"});
-    bank::TestData data;
-    data.highPercent = "0";
-    data.mediumPercent = "100";
-    data.lowPercent = "0";
-    data.lengthCode = "4";
-    data.passMark = "75";
-    writer.writeTestData("Meteorology", "Clouds", data);
-    writer.writeTestData("Meteorology", "Broken", data);
-    std::vector<bank::LinkRow> rows;
-    for (int n = 1; n <= 30; ++n) {
-        rows.push_back({"1", "Met", std::to_string(n), "0"});
-        bank::Question q;
-        q.text = "Question " + std::to_string(n);
-        q.correct = "b";
-        writer.writeQuestion("Met", n, q);
-        bank::Reference ref;
-        ref.area = "Clouds " + std::to_string(n);
-        writer.writeReference("Met", n, ref);
-    }
-    writer.writeQuestionLink("Meteorology", "Clouds", rows);
-}
-
-class Session : public ::testing::Test {
-protected:
-    Session() { writeTree(tree.writer()); }
-    ~Session() override {
-        controller.reset();
-        flushDeletes();
-    }
-
-    void pick(const char* test) {
-        QWidget* dialog = visibleWindow("Dialog");
-        ASSERT_NE(dialog, nullptr);
-        auto* combo = control<QComboBox>(dialog, "Combo1");
-        combo->setCurrentText("Meteorology");
-        combo->activated(combo->currentIndex());
-        auto* list = control<QListWidget>(dialog, "List1");
-        const auto items = list->findItems(QString::fromLatin1(test), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        list->setCurrentItem(items.front());
-        click(control<QPushButton>(dialog, "OKButton"));
-        flushDeletes();
-    }
-
-    test::TempTree tree;
-    ProgramState state;
-    test::FakeServices fakes{tree.root()};
-    NoPrinter printer;
-    std::unique_ptr<ui::AppController> controller =
-        std::make_unique<ui::AppController>(state, fakes.services, printer);
-};
-
-TEST_F(Session, PickExamFinishResultAndNewTest) {
-    controller->start();
-    ASSERT_NE(visibleWindow("Form5"), nullptr);
+TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
+    ASSERT_NE(shownWindow("Form5"), nullptr);
 
     pick("Broken");
     EXPECT_EQ(fakes.messages.shown,
               (std::vector<std::string>{"A Test-set has not been prepared for this test!"}));
-    ASSERT_NE(visibleWindow("Dialog"), nullptr);
-    EXPECT_EQ(visibleWindow("Form1"), nullptr);
+    ASSERT_NE(shownWindow("Dialog"), nullptr);
+    EXPECT_EQ(shownWindow("Form1"), nullptr);
+    fakes.messages.shown.clear();
 
     pick("Clouds");
-    QWidget* form1 = visibleWindow("Form1");
+    QWidget* form1 = shownWindow("Form1");
     ASSERT_NE(form1, nullptr);
-    EXPECT_EQ(visibleWindow("Dialog"), nullptr);
-    EXPECT_EQ(control<QLineEdit>(form1, "Text2")->text(), "Clouds");
-    EXPECT_EQ(control<QLabel>(form1, "Label5")->text(), "30");
+    EXPECT_EQ(shownWindow("Dialog"), nullptr);
+    EXPECT_EQ(child<QLineEdit>(form1, "Text2")->text(), "Clouds");
+    EXPECT_EQ(child<QLabel>(form1, "Label5")->text(), "30");
 
-    click(control<QLabel>(form1, "Label16")); // Start
+    click(child(form1, "Label16")); // Start
+    // The first question's figure, shown by the program's figure window.
+    auto* figures = child<QComboBox>(form1, "Combo1");
+    ASSERT_EQ(figures->count(), 3);
+    test::choose(figures, 0);
+    QWidget* form4 = shownWindow("Form4");
+    ASSERT_NE(form4, nullptr);
+    EXPECT_EQ(controller->figures().window(), form4);
     // Answer every question under the button where its correct answer is shown.
     for (int p = 0; p < 15; ++p) {
-        const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(p)];
-        const char* button = letter == "a"   ? "Command1"
-                             : letter == "b" ? "Command2"
-                             : letter == "c" ? "Command3"
-                                             : "Command4";
-        click(control<QPushButton>(form1, button));
-        click(control<QLabel>(form1, "Label21")); // Next
+        click(child(form1, correctButton(p)));
+        click(child(form1, "Label21")); // Next
     }
-    click(control<QLabel>(form1, "Label17")); // Finish
-    QWidget* dialog1 = visibleWindow("Dialog1");
+    click(child(form1, "Label17")); // Finish
+    QWidget* dialog1 = shownWindow("Dialog1");
     ASSERT_NE(dialog1, nullptr);
-    click(control<QPushButton>(dialog1, "OKButton")); // Get Result
+    click(child(dialog1, "OKButton")); // Get Result
 
-    QWidget* form2 = visibleWindow("Form2");
+    QWidget* form2 = shownWindow("Form2");
     ASSERT_NE(form2, nullptr);
-    EXPECT_EQ(control<QLabel>(form2, "Label9")->text(), "15");
-    EXPECT_EQ(control<QLabel>(form2, "Label12")->text(), "100");
-    EXPECT_EQ(control<QLabel>(form2, "Label13")->text(), "Passed");
-    EXPECT_EQ(control<QLineEdit>(form2, "Text1(0)")->text().left(6), "Clouds");
+    EXPECT_EQ(child<QLabel>(form2, "Label9")->text(), "15");
+    EXPECT_EQ(child<QLabel>(form2, "Label12")->text(), "100");
+    EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Passed");
+    EXPECT_EQ(child<QLineEdit>(form2, "Text1(0)")->text().left(6), "Clouds");
 
-    click(control<QPushButton>(form2, "Command2")); // End
-    flushDeletes();
-    EXPECT_EQ(visibleWindow("Form1"), nullptr);
-    EXPECT_EQ(visibleWindow("Form2"), nullptr);
-    QWidget* fresh = visibleWindow("Dialog");
+    // Review the first row: its question, answers and figures.
+    click(child(form2, "Text1(0)"), QPoint(4, 4));
+    QWidget* form3 = shownWindow("Form3");
+    ASSERT_NE(form3, nullptr);
+    const std::string first = "Question " + std::to_string(state->preparedTest.questionNumber[0]);
+    EXPECT_EQ(child<QPlainTextEdit>(form3, "RichTextBox3")->toPlainText().toStdString(), first);
+    EXPECT_EQ(child<QLineEdit>(form3, "Text1")->text(),
+              QStringLiteral("Your answer was: (%1)")
+                  .arg(QString::fromStdString(state->exam.shownCorrectLetter[0])));
+    form4->hide();
+    test::choose(child<QComboBox>(form3, "Combo2"), 0); // the answer's figure
+    EXPECT_TRUE(form4->isVisible());
+    test::choose(child<QComboBox>(form3, "Combo1"), 1); // its file is gone
+    EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{ui::kFigureCannotBeShown});
+    fakes.messages.shown.clear();
+    click(child(form3, "Command1")); // Close
+
+    // Print: every answer correct, so the headings alone.
+    click(child(form2, "Command1"));
+    ASSERT_EQ(printer.printed.size(), 1u);
+    EXPECT_EQ(printer.printed[0], PrintResultStatistics(*state, "Clouds", "100", "Passed"));
+
+    click(child(form2, "Command2")); // End
+    test::flushDeletes();
+    EXPECT_EQ(shownWindow("Form1"), nullptr);
+    EXPECT_EQ(shownWindow("Form2"), nullptr);
+    QWidget* fresh = shownWindow("Dialog");
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(control<QListWidget>(fresh, "List1")->count(), 0);
-    EXPECT_EQ(state.result.marks, 0);
+    EXPECT_EQ(child<QListWidget>(fresh, "List1")->count(), 0);
+    EXPECT_EQ(state->result.marks, 0);
 
-    // A second test shows only its own result.
+    // A second test shows and prints only its own result.
     pick("Clouds");
-    form1 = visibleWindow("Form1");
+    form1 = shownWindow("Form1");
     ASSERT_NE(form1, nullptr);
-    click(control<QLabel>(form1, "Label16"));
-    click(control<QLabel>(form1, "Label17"));
-    click(control<QPushButton>(visibleWindow("Dialog1"), "OKButton"));
-    form2 = visibleWindow("Form2");
+    click(child(form1, "Label16"));
+    click(child(form1, "Label17"));
+    click(child(shownWindow("Dialog1"), "OKButton"));
+    form2 = shownWindow("Form2");
     ASSERT_NE(form2, nullptr);
-    EXPECT_EQ(control<QLabel>(form2, "Label9")->text(), "0");
-    EXPECT_EQ(control<QLabel>(form2, "Label13")->text(), "Failed");
-    EXPECT_EQ(control<QLineEdit>(form2, "Text3(27)")->text(), "No Attempt");
+    EXPECT_EQ(child<QLabel>(form2, "Label9")->text(), "0");
+    EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Failed");
+    EXPECT_EQ(child<QLineEdit>(form2, "Text3(27)")->text(), "No Attempt");
+    click(child(form2, "Command1"));
+    ASSERT_EQ(printer.printed.size(), 2u);
+    const auto texts = printedTexts(printer.printed[1]);
+    EXPECT_EQ(printer.printed[1], PrintResultStatistics(*state, "Clouds", "0", "Failed"));
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const PrintedText& t) { return t.text == "No Attempt"; }),
+              15);
+    EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(fakes.programEnd.calls, 0);
 }
 
 TEST_F(Session, CancelInTheExamEndsTheProgram) {
-    controller->start();
     pick("Clouds");
-    QWidget* form1 = visibleWindow("Form1");
+    QWidget* form1 = shownWindow("Form1");
     ASSERT_NE(form1, nullptr);
-    click(control<QPushButton>(form1, "Command5"));
+    click(child(form1, "Command5"));
     EXPECT_EQ(fakes.programEnd.calls, 1);
 }
 
 TEST_F(Session, ClosingTheSelectionWindowEndsTheProgram) {
-    controller->start();
-    visibleWindow("Dialog")->close();
+    shownWindow("Dialog")->close();
     EXPECT_EQ(fakes.programEnd.calls, 1);
 }
 
 TEST_F(Session, ClosingTheExamWindowEndsTheProgram) {
-    controller->start();
     pick("Clouds");
-    QWidget* form1 = visibleWindow("Form1");
+    QWidget* form1 = shownWindow("Form1");
     ASSERT_NE(form1, nullptr);
     form1->close();
     EXPECT_EQ(fakes.programEnd.calls, 1);

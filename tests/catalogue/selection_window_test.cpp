@@ -3,6 +3,7 @@
 #include "common/ui/layout.h"
 #include "preparation/preparation_tree.h"
 #include "support/recording_flow.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -61,9 +62,7 @@ protected:
     }
 
     template <typename T> T* control(const char* name) const {
-        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return test::child<T>(dialog.get(), name);
     }
 
     QStringList items(const QListWidget* list) const {
@@ -78,8 +77,7 @@ protected:
         auto* combo = control<QComboBox>("Combo1");
         const int index = combo->findText(QString::fromLatin1(area));
         ASSERT_GE(index, 0) << area;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        test::choose(combo, index);
     }
 
     QPoint itemCentre(const char* test) {
@@ -90,13 +88,10 @@ protected:
     }
 
     void clickTest(const char* test) {
-        QTest::mouseClick(control<QListWidget>("List1")->viewport(), Qt::LeftButton, {},
-                          itemCentre(test));
+        test::click(control<QListWidget>("List1")->viewport(), itemCentre(test));
     }
 
-    void clickButton(const char* name) {
-        QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
-    }
+    void clickButton(const char* name) { test::click(control<QPushButton>(name)); }
 
     test::TempTree tree;
     ProgramState state;
@@ -196,8 +191,7 @@ TEST_F(SelectionWindowTest, AnAreaNamedInWindows1252BytesFindsItsFile) {
     ASSERT_TRUE(dialog->load());
     auto* combo = control<QComboBox>("Combo1");
     ASSERT_EQ(combo->count(), 2);
-    combo->setCurrentIndex(1);
-    emit combo->activated(1);
+    test::choose(combo, 1);
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(items(control<QListWidget>("List1")), QStringList{QString::fromUtf8("B\u00f6en")});
 }

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "content/figures.h"
 #include "content/question_content.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -99,10 +100,7 @@ TEST_F(HostileNames, ReadersFailOrStayEmptyOnClimbingNames) {
     for (const std::string name : kHostile) {
         SCOPED_TRACE(name);
         auto state = std::make_unique<ProgramState>();
-        state->preparedTest.level[0] = "Low";
-        state->preparedTest.points[0] = "1";
-        state->preparedTest.bank[0] = name;
-        state->preparedTest.questionNumber[0] = 1;
+        test::placeQuestion(state->preparedTest, 0, name, 1, "Low");
         for (const auto& path : questionFilePaths(name, 1)) {
             plantBaitFor(path);
         }

@@ -2,6 +2,7 @@
 // writes decimal commas (the program's toolkit adopts the user's locale at
 // start) must get the same numbers read and written.
 #include "common/numbers.h"
+#include "support/needs.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ bool compileCommaLocale(const std::filesystem::path& dir) {
 
 TEST(DecimalLocale, NumbersReadAndWriteWithAPointUnderADecimalCommaLocale) {
     test::TempTree scratch;
-    if (!compileCommaLocale(scratch.root())) {
-        GTEST_SKIP() << "no locale sources to build a decimal-comma locale from";
-    }
+    ATPL_NEEDS(compileCommaLocale(scratch.root()),
+               "locale sources (package locales) to compile de_DE.UTF-8, a decimal-comma "
+               "locale, with localedef");
     ::setenv("LOCPATH", scratch.root().c_str(), 1);
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -21,17 +22,27 @@ struct SeenWhileOpen {
 SeenWhileOpen showWhileBusy(ui::QtMessages& messages, ui::QtBusyPointer& busy) {
     SeenWhileOpen seen;
     busy.setBusy(true);
+    // Looks for the box until it is up, for 30 seconds at most; then closes
+    // whatever message box there is, so the test fails instead of hanging.
     QTimer closer;
     closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
+    const QDeadlineTimer deadline(30000);
+    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, &deadline] {
         const QCursor* cursor = QApplication::overrideCursor();
         seen.pointer = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             seen.title = box->windowTitle();
             seen.text = box->text();
             box->accept();
-        } else {
+        } else if (!deadline.hasExpired()) {
             closer.start(10); // the box is not up yet
+        } else {
+            ADD_FAILURE() << "no modal message box within 30 s";
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* other = qobject_cast<QMessageBox*>(window)) {
+                    other->reject();
+                }
+            }
         }
     });
     closer.start(0);

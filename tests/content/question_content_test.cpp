@@ -1,6 +1,7 @@
 #include "common/data_root.h"
 #include "common/errors.h"
 #include "content/question_content.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,7 @@ TEST(UnscrambleText, XorsWithTheKeyRestartingEveryKeyLength) {
 class LoadQuestionContentTest : public ::testing::Test {
 protected:
     void prepare(int position, const std::string& bank, std::int16_t number) {
-        state.preparedTest.level[static_cast<std::size_t>(position)] = "Low";
-        state.preparedTest.points[static_cast<std::size_t>(position)] = "1";
-        state.preparedTest.bank[static_cast<std::size_t>(position)] = bank;
-        state.preparedTest.questionNumber[static_cast<std::size_t>(position)] = number;
+        test::placeQuestion(state.preparedTest, position, bank, number, "Low");
     }
     test::TempTree tree;
     ProgramState state;

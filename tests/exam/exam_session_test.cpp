@@ -270,7 +270,7 @@ TEST(ExamClock, ShortTestsWarnByTheRoundedDisplay) {
         do {
             tick = TickExamClock(session);
             ++tickNumber;
-        } while (!tick.showWarning && !tick.timeUp);
+        } while (!tick.showWarning && !tick.timeUp && tickNumber < 1000);
         EXPECT_EQ(tickNumber, c.warningTick);
         EXPECT_EQ(tick.minutesText, c.warningText);
     }

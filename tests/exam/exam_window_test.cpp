@@ -2,11 +2,12 @@
 #include "common/ui/layout.h"
 #include "exam/ui/exam_dialogs.h"
 #include "exam/ui/exam_window.h"
+#include "support/prepared_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,44 +24,30 @@
 namespace atpl {
 namespace {
 
+using test::click;
 using test::WindowFixture;
 
 QColor colour(std::uint32_t value) {
     return ui::vbColor(value);
 }
 
-// Runs the event loop until condition holds, for two seconds at most.
-bool eventually(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired()) {
-        QTest::qWait(10);
-    }
-    return condition();
-}
-
 class ExamWindow : public ::testing::Test {
 protected:
     // Writes n questions of bank "Nav" (numbers 1..n) and prepares them as the test.
     void prepare(int n, const std::function<void(int, bank::Question&)>& adjust = {}) {
-        for (int i = 0; i < n; ++i) {
-            bank::Question q;
-            q.text = "Question " + std::to_string(i + 1);
-            q.answerA = "Alpha " + std::to_string(i + 1);
-            q.answerB = "Bravo " + std::to_string(i + 1);
-            q.answerC = "Charlie " + std::to_string(i + 1);
-            q.answerD = "Delta " + std::to_string(i + 1);
-            q.correct = "a";
-            q.points = "2";
-            if (adjust) {
-                adjust(i, q);
-            }
-            tree.writer().writeQuestion("Nav", i + 1, q);
-            const auto p = static_cast<std::size_t>(i);
-            fx.state.preparedTest.level[p] = q.level;
-            fx.state.preparedTest.points[p] = q.points;
-            fx.state.preparedTest.bank[p] = "Nav";
-            fx.state.preparedTest.questionNumber[p] = static_cast<std::int16_t>(i + 1);
-        }
+        test::writePreparedTest(tree, fx.state.preparedTest, "Nav", n,
+                                [&adjust](int i, bank::Question& q) {
+                                    q.text = "Question " + std::to_string(i + 1);
+                                    q.answerA = "Alpha " + std::to_string(i + 1);
+                                    q.answerB = "Bravo " + std::to_string(i + 1);
+                                    q.answerC = "Charlie " + std::to_string(i + 1);
+                                    q.answerD = "Delta " + std::to_string(i + 1);
+                                    q.correct = "a";
+                                    q.points = "2";
+                                    if (adjust) {
+                                        adjust(i, q);
+                                    }
+                                });
     }
 
     ui::Form1& open(int n) {
@@ -77,9 +64,7 @@ protected:
     }
 
     template <typename T = QWidget> T* child(const QString& name) const {
-        T* widget = form->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
+        return test::child<T>(form.get(), name);
     }
     QLabel* box(int i) const { return child<QLabel>(ui::arrayName(QStringLiteral("Text7"), i)); }
     QPlainTextEdit* rich(int n) const {
@@ -89,7 +74,6 @@ protected:
     QPushButton* command(int n) const {
         return child<QPushButton>(QStringLiteral("Command%1").arg(n));
     }
-    void click(QWidget* widget) const { QTest::mouseClick(widget, Qt::LeftButton); }
     std::vector<std::string>& messages() { return fx.fakes.messages.shown; }
 
     test::TempTree tree;
@@ -495,7 +479,7 @@ TEST_F(ExamWindow, FinishAsksHoldsBackForTagsAndMarksOnGetResult) {
     EXPECT_EQ(box(0)->text(), "*1");
 
     click(label(19));
-    QTest::mouseClick(dialog2->okButton(), Qt::LeftButton);
+    click(dialog2->okButton());
     EXPECT_FALSE(dialog2->isVisible());
     for (int i : {0, 1}) {
         EXPECT_EQ(box(i)->text(), QString::number(i + 1));
@@ -544,8 +528,7 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     EXPECT_EQ(combo->currentText(), "Graphic Figures");
     EXPECT_EQ(fx.state.figures.questionFigures[1], "F2");
 
-    combo->setCurrentIndex(1);
-    emit combo->activated(1);
+    test::choose(combo, 1);
     EXPECT_EQ(fx.flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 1}}));
     f.Combo1_Click(-1);
     EXPECT_EQ(fx.flow.figuresShown.size(), 1u);
@@ -568,12 +551,12 @@ TEST_F(ExamWindow, AChangeOfTheFigureListTextBringsTheToolWindowsUp) {
 TEST_F(ExamWindow, BothTimersRunOnTheEventLoop) {
     ui::Form1& f = open(1);
     // The Start button flashes by itself before Start.
-    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
-    EXPECT_TRUE(eventually([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
+    EXPECT_TRUE(test::waitUntil([&] { return ui::backColor(label(16)) == colour(0x00FF00); }));
+    EXPECT_TRUE(test::waitUntil([&] { return ui::backColor(label(16)) == colour(0x00C000); }));
 
     click(label(16));
     f.timer1()->setInterval(5); // the clock's ticks arrive without anyone calling them
-    EXPECT_TRUE(eventually([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
+    EXPECT_TRUE(test::waitUntil([&] { return fx.state.exam.elapsedMinutes >= 0.25; }));
     EXPECT_NE(label(5)->text(), "4");
 }
 

@@ -1,12 +1,11 @@
 // A running exam survives what a desktop does to it: tool windows closed by
 // their title bar, windows minimised, figures that cannot be shown, and the
-// clock running out while a confirmation or a message box is open.
-#include "content/ui/figure_window.h"
+// clock running out while a confirmation or a message box is open. Driven
+// through the program's own wiring, so the figures are really shown, the tool
+// windows really raised and the exam really marked.
 #include "exam/ui/exam_dialogs.h"
-#include "exam/ui/exam_window.h"
-#include "support/jpeg.h"
-#include "support/recording_flow.h"
-#include "support/temp_tree.h"
+#include "support/app_session.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,126 +15,66 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 namespace atpl {
 namespace {
 
-// The wiring the program gives the exam window: figures really shown, tool
-// windows really raised; marking only counted.
-class DesktopFlow : public test::RecordingFlow {
-public:
-    void bringToolWindowsToFront() override {
-        test::RecordingFlow::bringToolWindowsToFront();
-        figures->bringToFront();
-        if (form != nullptr) {
-            form->bringDialog1ToFront();
-        }
-    }
-    void bringFigureWindowToFront() override { figures->bringToFront(); }
-    void showFigure(std::int16_t listKind, int index) override {
-        test::RecordingFlow::showFigure(listKind, index);
-        figures->showFigure(listKind, index);
-    }
+using test::click;
 
-    ui::FigureDisplay* figures = nullptr;
-    ui::Form1* form = nullptr;
-};
+constexpr const char* kTimeUp =
+    "Your alotted time is ended, please press 'Finish' to see your result";
 
-// Messages that, while "open", let the event loop run what the test puts in
-// whileOpen, as a modal box does with the exam's timers.
-class ModalMessages final : public Messages {
-public:
-    void show(std::string_view text) override {
-        shown.emplace_back(text);
-        if (whileOpen && depth == 0) {
-            ++depth;
-            whileOpen();
-            --depth;
-        }
-    }
-    std::vector<std::string> shown;
-    std::function<void()> whileOpen;
-    int depth = 0;
-};
-
-class Desktop : public ::testing::Test {
+class Desktop : public ::testing::Test, public test::AppSession {
 protected:
+    // The exam of "Clouds": 15 one-point questions (30 minutes); every
+    // question lists a good figure, a missing one and a broken one.
     Desktop() {
-        // Three four-point questions (24 minutes); question 1 lists a good
-        // figure, a missing one and a broken one.
-        for (int n = 1; n <= 3; ++n) {
-            bank::Question q;
-            q.points = "4";
-            q.text = "Question " + std::to_string(n);
-            tree.writer().writeQuestion("Met", n, q);
-            const auto p = static_cast<std::size_t>(n - 1);
-            fx.state.preparedTest.level[p] = q.level;
-            fx.state.preparedTest.points[p] = q.points;
-            fx.state.preparedTest.bank[p] = "Met";
-            fx.state.preparedTest.questionNumber[p] = static_cast<std::int16_t>(n);
-        }
-        bank::Reference reference;
-        reference.figures = {"Chart", "Gone", "Broken"};
-        tree.writer().writeReference("Met", 1, reference);
-        tree.writer().writeFigure("Chart", test::makeJpeg(64, 48));
-        tree.writer().writeFigure("Broken", "not a picture at all");
-
-        fx.fakes.random.script(std::vector<float>(50, 0.0f));
-        form = std::make_unique<ui::Form1>(context, QStringLiteral("Test"));
-        flow.figures = &figures;
-        flow.form = form.get();
-        form->show();
+        pick("Clouds");
+        form = controller->form1();
     }
 
     QLabel* label(int n) const {
-        return form->findChild<QLabel*>(QStringLiteral("Label%1").arg(n));
+        return test::child<QLabel>(form, QStringLiteral("Label%1").arg(n));
     }
     QPushButton* command(int n) const {
-        return form->findChild<QPushButton*>(QStringLiteral("Command%1").arg(n));
+        return test::child<QPushButton>(form, QStringLiteral("Command%1").arg(n));
     }
-    void click(QWidget* w) const { QTest::mouseClick(w, Qt::LeftButton); }
     void chooseFigure(int index) const {
-        auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        test::choose(test::child<QComboBox>(form, "Combo1"), index);
     }
+    ui::Form4* figureWindow() { return controller->figures().window(); }
+    // Ticks the exam's clock until condition holds; whether it came to hold.
+    bool tickUntil(const std::function<bool()>& condition) const {
+        return test::repeatUntil([this] { form->Timer1_Timer(); }, condition);
+    }
+    bool marked() const { return test::shownWindow("Form2") != nullptr; }
+
     // The exam still answers: a click on an answer button changes the recorded
     // answer, and the clock counts on.
     void expectExamRuns(const char* when) {
         SCOPED_TRACE(when);
         EXPECT_TRUE(form->timer1()->isActive());
-        const auto& given =
-            fx.state.exam.answerGiven[static_cast<std::size_t>(fx.state.exam.current)];
+        const auto& given = state->exam.answerGiven[static_cast<std::size_t>(state->exam.current)];
         const std::string answered = given;
         click(command(2));
         EXPECT_NE(given, answered);
-        const double before = fx.state.exam.elapsedMinutes;
+        const double before = state->exam.elapsedMinutes;
         form->Timer1_Timer();
-        EXPECT_GT(fx.state.exam.elapsedMinutes, before);
+        EXPECT_GT(state->exam.elapsedMinutes, before);
     }
 
-    test::TempTree tree;
-    test::WindowFixture fx{tree.root()};
-    ModalMessages messages;
-    Services services{messages, fx.fakes.programEnd, fx.fakes.busy, fx.fakes.random,
-                      fx.fakes.dataRoot};
-    DesktopFlow flow;
-    ui::UiContext context{fx.state, services, flow};
-    ui::FigureDisplay figures{context};
-    std::unique_ptr<ui::Form1> form;
+    ui::Form1* form = nullptr;
 };
 
 TEST_F(Desktop, ClosingAnyToolWindowLeavesTheExamRunning) {
+    ASSERT_NE(form, nullptr);
     click(label(16));
     chooseFigure(0);
-    ASSERT_NE(figures.window(), nullptr);
-    ASSERT_TRUE(figures.window()->isVisible());
-    figures.window()->close();
+    ASSERT_NE(figureWindow(), nullptr);
+    ASSERT_TRUE(figureWindow()->isVisible());
+    figureWindow()->close();
     expectExamRuns("after closing the figure window");
     chooseFigure(0);
-    EXPECT_TRUE(figures.window()->isVisible()) << "the figure opens again";
+    EXPECT_TRUE(figureWindow()->isVisible()) << "the figure opens again";
 
     click(label(17)); // Finish: Dialog1
     ASSERT_NE(form->dialog1(), nullptr);
@@ -153,93 +92,88 @@ TEST_F(Desktop, ClosingAnyToolWindowLeavesTheExamRunning) {
     expectExamRuns("after closing Dialog2");
     click(label(22)); // untag
 
-    while (form->dialog4() == nullptr) {
-        form->Timer1_Timer();
-    }
+    ASSERT_TRUE(tickUntil([this] { return form->dialog4() != nullptr; }));
     form->dialog4()->close();
     expectExamRuns("after closing Dialog4");
 
     click(label(17));
     form->dialog1()->okButton()->click();
-    EXPECT_EQ(flow.markExamCalls, 1);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
 TEST_F(Desktop, MinimisedWindowsKeepTheClockAndComeBackAsTheyWere) {
+    ASSERT_NE(form, nullptr);
     click(label(16));
     click(command(1));
     form->showMinimized();
     for (int n = 0; n < 8; ++n) {
         form->Timer1_Timer();
     }
-    EXPECT_EQ(fx.state.exam.elapsedMinutes, 1.0);
+    EXPECT_EQ(state->exam.elapsedMinutes, 1.0);
     form->showNormal();
-    EXPECT_EQ(fx.state.exam.answerGiven[0], "a");
+    EXPECT_EQ(state->exam.answerGiven[0], "a");
     expectExamRuns("after minimising the exam");
 
     chooseFigure(0);
-    figures.window()->showMinimized();
+    figureWindow()->showMinimized();
     chooseFigure(0); // the figure comes back in its normal state
-    EXPECT_FALSE(figures.window()->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(figures.window()->isVisible());
+    EXPECT_FALSE(figureWindow()->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(figureWindow()->isVisible());
     expectExamRuns("after minimising the figure");
 }
 
 TEST_F(Desktop, AFigureThatCannotBeShownIsReportedAndTheExamGoesOn) {
+    ASSERT_NE(form, nullptr);
     click(label(16));
     chooseFigure(0);
-    const QSize shownSize = figures.window()->size();
-    const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\Broken.jpg");
+    const QSize shownSize = figureWindow()->size();
+    const std::string stored = fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\Broken.jpg");
     for (int index : {1, 2}) {
         SCOPED_TRACE(index);
-        messages.shown.clear();
+        fakes.messages.shown.clear();
         chooseFigure(index);
-        EXPECT_EQ(messages.shown, std::vector<std::string>{ui::kFigureCannotBeShown});
-        EXPECT_EQ(figures.window()->size(), shownSize) << "the last good figure stays";
+        EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{ui::kFigureCannotBeShown});
+        EXPECT_EQ(figureWindow()->size(), shownSize) << "the last good figure stays";
         expectExamRuns("after a figure failed");
     }
-    EXPECT_EQ(fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\Broken.jpg"), stored);
-    EXPECT_FALSE(fx.fakes.dataRoot.locate("C:\\VAD\\FigFiles\\Gone.jpg").has_value());
+    EXPECT_EQ(fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\Broken.jpg"), stored);
+    EXPECT_FALSE(fakes.dataRoot.locate("C:\\VAD\\FigFiles\\Gone.jpg").has_value());
 }
 
 TEST_F(Desktop, TimeRunsOutWhileDialog1IsOpenAndGetResultStillMarks) {
+    ASSERT_NE(form, nullptr);
     click(label(16));
     click(label(17));
     ASSERT_TRUE(form->dialog1()->isVisible());
-    while (fx.state.exam.timeUp == 0) {
-        form->Timer1_Timer();
-    }
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{
-                  "Your alotted time is ended, please press 'Finish' to see your result"});
+    ASSERT_TRUE(tickUntil([this] { return state->exam.timeUp != 0; }));
+    EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kTimeUp});
     EXPECT_FALSE(command(1)->isEnabled());
     EXPECT_TRUE(form->dialog1()->isVisible());
     form->dialog1()->okButton()->click();
-    EXPECT_EQ(flow.markExamCalls, 1);
+    EXPECT_TRUE(marked());
     EXPECT_FALSE(form->timer1()->isActive());
 }
 
 TEST_F(Desktop, TimeRunsOutWhileAMessageBoxIsOpen) {
+    ASSERT_NE(form, nullptr);
     click(label(16));
     // A key brings up the keyboard message; while it is open the clock runs
     // out, its own message appears over it, and more ticks arrive.
-    messages.whileOpen = [this] {
-        while (fx.state.exam.timeUp == 0) {
-            form->Timer1_Timer();
-        }
+    fakes.messages.whileOpen = [this] {
+        EXPECT_TRUE(tickUntil([this] { return state->exam.timeUp != 0; }));
         form->Timer1_Timer();
     };
-    QTest::keyClick(form.get(), Qt::Key_A);
-    ASSERT_GE(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0], "The keyboard is currently disabled.");
-    EXPECT_EQ(messages.shown[1],
-              "Your alotted time is ended, please press 'Finish' to see your result");
+    QTest::keyClick(form, Qt::Key_A);
+    ASSERT_GE(fakes.messages.shown.size(), 2u);
+    EXPECT_EQ(fakes.messages.shown[0], "The keyboard is currently disabled.");
+    EXPECT_EQ(fakes.messages.shown[1], kTimeUp);
     EXPECT_FALSE(command(1)->isEnabled());
     EXPECT_TRUE(label(17)->isEnabled());
 
-    messages.whileOpen = nullptr;
+    fakes.messages.whileOpen = nullptr;
     click(label(17)); // time up, no tags: marks at once
-    EXPECT_EQ(flow.markExamCalls, 1);
+    EXPECT_TRUE(marked());
     EXPECT_FALSE(form->timer1()->isActive());
 }
 

@@ -14,41 +14,18 @@
 #include "review/printout.h"
 #include "review/review.h"
 #include "support/fakes.h"
+#include "support/file_snapshot.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 
 namespace atpl {
 namespace {
 namespace fs = std::filesystem;
-
-struct FileState {
-    std::string bytes;
-    fs::file_time_type written;
-    bool operator==(const FileState&) const = default;
-};
-
-std::map<fs::path, FileState> snapshot(const fs::path& root) {
-    std::map<fs::path, FileState> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            files[entry.path()] = {bytes.str(), entry.last_write_time()};
-        } else {
-            files[entry.path()] = {"<folder>", entry.last_write_time()};
-        }
-    }
-    return files;
-}
 
 void setWritable(const fs::path& root, bool writable) {
     const auto perms = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
@@ -67,11 +44,11 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     test::TempTree tree;
     // The largest tree's layout with 60 questions a bank: enough for its short test.
     bank::writeLargestTree(tree.writer(), kFigureBytes, 60);
-    const auto before = snapshot(tree.root());
+    const auto before = test::snapshotFiles(tree.root());
     setWritable(tree.root(), false);
 
     const DataRoot root(tree.root());
-    test::LiveRandomSeams seams;
+    test::LiveRandomSeams seams(test::runSeed());
     Services services = seams.over(root);
     ClockSeededRandom& random = seams.random;
     test::RecordingMessages& messages = seams.messages;
@@ -135,13 +112,10 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     EXPECT_TRUE(messages.shown.empty());
 
     setWritable(tree.root(), true);
-    const auto after = snapshot(tree.root());
-    EXPECT_EQ(after.size(), before.size()) << "files were added or removed";
-    for (const auto& [path, state0] : before) {
-        const auto it = after.find(path);
-        ASSERT_NE(it, after.end()) << path;
-        EXPECT_TRUE(it->second == state0) << "changed: " << path;
-    }
+    EXPECT_EQ(
+        test::differences(before, test::snapshotFiles(tree.root()), test::Compare::Everything),
+        std::vector<std::string>{})
+        << "files added, removed or changed";
     EXPECT_GE(figuresShown, 2);
 }
 

@@ -1,9 +1,10 @@
-// Many preparations and exams on the largest tree the formats allow, with the
-// program's own clock-seeded generator: every outcome is a prepared test, a
-// reported failure of the pick or a reported shortage, and every prepared test
-// keeps the rules of drawing, assembly and trimming; every exam is marked as
-// its answers say. ATPL_SOAK_SECONDS sets how long each soak runs (2 seconds
-// when unset).
+// Many preparations and exams on the largest tree the formats allow and on the
+// sample banks, with the program's own clock-seeded generator: every test
+// prepares, but for the failed picks its data makes inevitable, named per
+// test; every prepared test keeps the rules of drawing, assembly and
+// trimming; every exam is marked as its answers say. ATPL_SOAK_SECONDS sets
+// how long each soak runs (2 seconds when unset); each prints its seed at the
+// start, and SOAK_SEED replays one.
 #include "catalogue/catalogue.h"
 #include "common/data_root.h"
 #include "common/errors.h"
@@ -18,6 +19,7 @@
 #include "review/printout.h"
 #include "review/review.h"
 #include "support/fakes.h"
+#include "support/needs.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,12 @@ void checkMarking(const ProgramState& state, int count) {
     ASSERT_EQ(result.marks, marks);
 }
 
+std::string nameOf(std::string_view area, std::string_view test) {
+    return std::string(area) + " / " + std::string(test);
+}
+
+// A soak's tally of one test: how often it prepared, failed its pick (by the
+// reason given) or ended the program with a shortage.
 struct Tally {
     int prepared = 0;
     int failed = 0;
@@ -231,7 +239,7 @@ struct PickedTest {
 // times), runs an exam on each prepared one, marks, reviews and prints it.
 void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
           std::map<std::string, Tally>& tallies) {
-    test::LiveRandomSeams seams;
+    test::LiveRandomSeams seams(test::runSeed());
     Services services = seams.over(root);
     ClockSeededRandom& random = seams.random;
     test::RecordingMessages& messages = seams.messages;
@@ -241,8 +249,8 @@ void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
     for (int round = 0; std::chrono::steady_clock::now() < deadline || round < 20; ++round) {
         const PickedTest& picked = tests[static_cast<std::size_t>(round) % tests.size()];
         const std::string& testName = picked.test;
-        SCOPED_TRACE(picked.area + " / " + testName + " round " + std::to_string(round));
-        Tally& tally = tallies[picked.area + " / " + testName];
+        SCOPED_TRACE(nameOf(picked.area, testName) + " round " + std::to_string(round));
+        Tally& tally = tallies[nameOf(picked.area, testName)];
         *state = ProgramState{};
         state->preparedTest.area = picked.area;
         PrepareOutcome outcome{};
@@ -318,6 +326,22 @@ void report(const std::map<std::string, Tally>& tallies) {
     }
 }
 
+// Every test prepared, and failed only its pick for a reason allowed to it by
+// name ("area / test"); no test ended the program with a shortage.
+void expectOnlyInevitableFailures(const std::map<std::string, Tally>& tallies,
+                                  const std::map<std::string, std::set<std::string>>& allowed) {
+    for (const auto& [name, tally] : tallies) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(tally.prepared, 0);
+        EXPECT_EQ(tally.ended, 0) << "shortages";
+        const auto may = allowed.find(name);
+        for (const auto& [what, times] : tally.failures) {
+            EXPECT_TRUE(may != allowed.end() && may->second.contains(what))
+                << "failed pick x" << times << ": " << what;
+        }
+    }
+}
+
 TEST_F(Soak, PreparationsAndExamsKeepTheirRulesOnTheLargestTree) {
     std::map<std::string, Tally> tallies;
     soak(DataRoot(tree_->root()),
@@ -325,19 +349,17 @@ TEST_F(Soak, PreparationsAndExamsKeepTheirRulesOnTheLargestTree) {
           {std::string(bank::kLargestArea), std::string(bank::kLargestShortTest)}},
          tallies);
     report(tallies);
-    for (const auto& [name, tally] : tallies) {
-        EXPECT_GT(tally.prepared, 0) << name;
-        EXPECT_EQ(tally.ended, 0) << name;
-    }
+    // The full test draws about 101 positions, so some of its draws assemble
+    // more than a test holds; the short test always prepares.
+    expectOnlyInevitableFailures(tallies, {{nameOf(bank::kLargestArea, bank::kLargestFullTest),
+                                            {"more questions than a test holds"}}});
 }
 
 // The bank tools build the sample tree beside the program; every test of its
 // catalogue must prepare.
 TEST(SoakSamples, EveryTestOfTheSampleBanks) {
     const std::filesystem::path sample(ATPL_SAMPLE_TREE_DIR);
-    if (!std::filesystem::exists(sample)) {
-        GTEST_SKIP() << "no sample tree at " << sample;
-    }
+    ATPL_NEEDS(std::filesystem::exists(sample), "the sample tree the build makes at " << sample);
     const DataRoot root(sample);
     Catalogue catalogue;
     ReadPrimaryAreas(catalogue, root);
@@ -355,9 +377,7 @@ TEST(SoakSamples, EveryTestOfTheSampleBanks) {
     std::map<std::string, Tally> tallies;
     soak(root, tests, tallies);
     report(tallies);
-    for (const auto& [name, tally] : tallies) {
-        EXPECT_GT(tally.prepared, 0) << name;
-    }
+    expectOnlyInevitableFailures(tallies, {});
 }
 
 } // namespace

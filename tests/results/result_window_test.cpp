@@ -4,9 +4,10 @@
 #include "review/printout.h"
 #include "review/ui/references_window.h"
 #include "support/jpeg.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -22,21 +23,7 @@
 namespace atpl {
 namespace {
 
-class FakePrinter final : public ResultPrinter {
-public:
-    bool print(const std::vector<PrintOperation>& operations) override {
-        printed.push_back(operations);
-        return works;
-    }
-    bool works = true;
-    std::vector<std::vector<PrintOperation>> printed;
-};
-
-template <typename Control> Control* child(const QWidget* window, const QString& name) {
-    auto* control = window->findChild<Control*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
+using test::child;
 
 QString text(const QWidget* window, const QString& name) {
     return child<QLineEdit>(window, name)->text();
@@ -51,7 +38,7 @@ QPushButton* button(const QWidget* window, const char* name) {
 }
 
 void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+    test::click(widget, QPoint(4, 4));
 }
 
 // A real double-click: a click, then the double-click and its release.
@@ -71,7 +58,7 @@ struct ResultWindow {
     }
     test::TempTree tree;
     test::WindowFixture fx{tree.root()};
-    FakePrinter printer;
+    test::RecordingPrinter printer;
     ui::Form2 form2{fx.context, printer, QStringLiteral("PPL Met")};
 };
 
@@ -325,7 +312,7 @@ TEST(ResultWindow, ReviewInTheReferencesWindow) {
     click(button(form3, "Command1"));
     EXPECT_FALSE(closed->isVisible());
     EXPECT_EQ(form.references(), nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::flushDeletes();
     EXPECT_TRUE(closed.isNull());
 
     // The next review builds the window again and reads its lists again.
@@ -355,7 +342,7 @@ TEST(ResultWindow, AnEmptyFigureEntryShowsNothing) {
     writeQuestion(tree, 1, "Comments", {"", "F7"});
     tree.writer().writeFigure("F7", test::makeJpeg(40, 30));
     FigureFlow flow(fx);
-    FakePrinter printer;
+    test::RecordingPrinter printer;
     ui::Form2 form(ui::UiContext{fx.state, fx.fakes.services, flow}, printer,
                    QStringLiteral("PPL Met"));
     form.markExam();

@@ -1,6 +1,6 @@
 #include "common/data_root.h"
 #include "results/results.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +164,11 @@ TEST(ResultPages, PagingOverEveryPageCount) {
           {1, "28", "54", 27, true, false},
           {2, "55", "55", 1, false, true}}},
         {81,
+         {{0, "    1", "    27", 27, true, false},
+          {1, "28", "54", 27, true, false},
+          {2, "55", "81", 27, false, true}}},
+        // Three pages at most: questions 82 to 101 are marked but never shown.
+        {101,
          {{0, "    1", "    27", 27, true, false},
           {1, "28", "54", 27, true, false},
           {2, "55", "81", 27, false, true}}},

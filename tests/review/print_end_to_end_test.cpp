@@ -1,12 +1,15 @@
 // The printout on a real print queue: needs a default printer that writes PDF
-// files (the PDF queue that scripts/setup-print-queue.sh adds), and skips
-// without one, or when the default printer prints on paper.
+// files (the PDF queue that scripts/setup-print-queue.sh adds). Without one, or
+// when the default printer prints on paper, it fails under CI and is skipped
+// elsewhere.
 #include "common/ui/layout.h"
 #include "results/ui/result_window.h"
 #include "review/ui/qt_result_printer.h"
-#include "support/marked_test.h"
+#include "support/needs.h"
+#include "support/prepared_test.h"
 #include "support/recording_flow.h"
 #include "support/temp_tree.h"
+#include "support/widgets.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -99,9 +103,11 @@ void expectWordAt(const std::vector<Word>& words, int page, const QString& text,
 }
 
 TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
-    if (!defaultPrinterWritesPdf()) {
-        GTEST_SKIP() << "the default printer is not a PDF print queue";
-    }
+    ATPL_NEEDS(defaultPrinterWritesPdf(),
+               "a default printer that is a cups-pdf queue (scripts/setup-print-queue.sh "
+               "adds one, as root)");
+    ATPL_NEEDS(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+               "pdftotext (package poppler-utils) to read the printed PDF");
     const QString job = QStringLiteral("atpl-print-test-%1").arg(::getpid());
     test::TempTree tree;
     test::WindowFixture fx(tree.root());
@@ -117,7 +123,7 @@ TEST(PrintEndToEnd, ThePrintoutReachesThePrinterAtItsPlaces) {
     ui::Form2 form2(fx.context, printer, QStringLiteral("PPL"));
     form2.markExam();
 
-    QTest::mouseClick(form2.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    test::click(test::child<QPushButton>(&form2, "Command1"));
     ASSERT_TRUE(fx.fakes.messages.shown.empty());
 
     QDeadlineTimer deadline(90000);

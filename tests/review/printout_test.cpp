@@ -1,5 +1,5 @@
 #include "review/printout.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 
 #include <gtest/gtest.h>
 
@@ -85,31 +85,49 @@ TEST(Printout, RowsOfTheQuestionsNotAnsweredCorrectly) {
     EXPECT_EQ(printedTexts(printout(*state)), expected);
 }
 
-TEST(Printout, RowsBeyondFortyFiveGoOnASecondPage) {
+TEST(Printout, RowsBeyondFortyFiveGoOnASecondPageUpToPosition89) {
+    struct Case {
+        const char* name;
+        int questions;
+        std::string pattern;
+        int rows;
+    };
     // 10 of the first 45 and 3 of the last 15 correct: 35 + 12 rows.
-    std::string pattern(60, 'W');
+    std::string sixty(60, 'W');
     for (const int correct : {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 50, 55, 59}) {
-        pattern[static_cast<std::size_t>(correct)] = 'C';
+        sixty[static_cast<std::size_t>(correct)] = 'C';
     }
-    const auto state = markedTest(60, pattern);
-    const auto operations = printout(*state);
-    std::vector<PrintedText> expected = header(0);
-    int slot = 0;
-    for (int p = 0; p < 60; ++p) {
-        if (pattern[static_cast<std::size_t>(p)] == 'C') {
-            continue;
+    const Case cases[] = {
+        {"60 questions, the last two rows on page 2", 60, sixty, 47},
+        {"101 questions not answered: 45 rows a page, none past position 89", 101,
+         std::string(101, 'N'), 90},
+        {"101 questions, 3 of the first 45 wrong: page 1 takes positions 45 to 86", 101,
+         test::allCorrectBut(45, {{2, 'W'}, {30, 'W'}, {44, 'N'}}) + std::string(56, 'W'), 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto state = markedTest(c.questions, c.pattern);
+        const auto operations = printout(*state);
+        std::vector<PrintedText> expected = header(0);
+        int slot = 0;
+        for (int p = 0; p < std::min(c.questions, 90); ++p) {
+            const char mark = c.pattern[static_cast<std::size_t>(p)];
+            if (mark == 'C') {
+                continue;
+            }
+            const int page = slot < 45 ? 0 : 1;
+            if (slot == 45) {
+                append(expected, header(1));
+            }
+            append(expected, row(page, page == 0 ? slot : slot - 45, p + 1,
+                                 mark == 'W' ? "Wrong" : "No Attempt"));
+            ++slot;
         }
-        const int page = slot < 45 ? 0 : 1;
-        if (slot == 45) {
-            append(expected, header(1));
-        }
-        append(expected, row(page, page == 0 ? slot : slot - 45, p + 1, "Wrong"));
-        ++slot;
+        EXPECT_EQ(slot, c.rows);
+        EXPECT_EQ(printedTexts(operations), expected);
+        EXPECT_EQ(count(operations, Kind::NewPage), 1);
+        EXPECT_EQ(count(operations, Kind::Line), 2);
     }
-    EXPECT_EQ(slot, 47);
-    EXPECT_EQ(printedTexts(operations), expected);
-    EXPECT_EQ(count(operations, Kind::NewPage), 1);
-    EXPECT_EQ(count(operations, Kind::Line), 2);
 }
 
 TEST(Printout, NoSecondPageWithoutARowForIt) {

@@ -3,7 +3,7 @@
 #include "content/question_content.h"
 #include "exam/exam_session.h"
 #include "review/review.h"
-#include "support/marked_test.h"
+#include "support/prepared_test.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

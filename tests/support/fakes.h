@@ -1,22 +1,39 @@
-// Fakes of the seams: recorded messages, a recorded end of the program and
-// scripted random draws.
+// Fakes of the seams: recorded messages, a recorded end of the program,
+// scripted random draws and a recording printer.
 #pragma once
 
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/services.h"
+#include "review/printout.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace atpl::test {
 
+/// Records every message. While a message is "open" it runs whileOpen, when
+/// set, as a modal box lets the event loop run the program's timers; messages
+/// that whileOpen brings up are recorded only.
 class RecordingMessages final : public Messages {
 public:
-    void show(std::string_view text) override { shown.emplace_back(text); }
+    void show(std::string_view text) override {
+        shown.emplace_back(text);
+        if (whileOpen && !open_) {
+            open_ = true;
+            whileOpen();
+            open_ = false;
+        }
+    }
     std::vector<std::string> shown;
+    std::function<void()> whileOpen;
+
+private:
+    bool open_ = false;
 };
 
 class RecordingProgramEnd final : public ProgramEnd {
@@ -51,6 +68,18 @@ private:
     unsigned fallback_ = 0;
 };
 
+/// Keeps every printout it is given, and fails as a printer that cannot be
+/// set up does when works is false.
+class RecordingPrinter final : public ResultPrinter {
+public:
+    bool print(const std::vector<PrintOperation>& operations) override {
+        printed.push_back(operations);
+        return works;
+    }
+    bool works = true;
+    std::vector<std::vector<PrintOperation>> printed;
+};
+
 /// All seams at once, over a data root.
 struct FakeServices {
     explicit FakeServices(std::filesystem::path root) : dataRoot(std::move(root)) {}
@@ -62,17 +91,35 @@ struct FakeServices {
     Services services{messages, programEnd, busy, random, dataRoot};
 };
 
-/// Recorded messages and end of the program around the real clock-seeded
-/// random generator, for runs that draw as a candidate's would.
+/// A clock that reads seed, seed + 1, seed + 2, ...: the program's own
+/// generator over it draws the same numbers on every run with the same seed.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(std::uint64_t seed) : next_(seed) {}
+    [[nodiscard]] std::uint64_t nowNanoseconds() const override { return next_++; }
+
+private:
+    mutable std::uint64_t next_;
+};
+
+/// Recorded messages and end of the program around the program's own
+/// clock-seeded random generator, for runs that draw as a candidate's would;
+/// the seed makes a run replayable.
 struct LiveRandomSeams {
+    explicit LiveRandomSeams(std::uint64_t seed) : clock(seed) {}
     [[nodiscard]] Services over(const DataRoot& root) {
         return {messages, programEnd, busy, random, root};
     }
     RecordingMessages messages;
     RecordingProgramEnd programEnd;
     RecordingBusy busy;
-    SteadyClock clock;
+    CountingClock clock;
     ClockSeededRandom random{clock};
 };
+
+/// The seed of a randomised run: SOAK_SEED when set, else a fresh one from
+/// the machine. It is printed, so that a failure can be replayed with
+/// SOAK_SEED; a SOAK_SEED that is no number is a test failure.
+std::uint64_t runSeed();
 
 } // namespace atpl::test

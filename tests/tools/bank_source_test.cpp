@@ -75,6 +75,13 @@ TEST(BankSource, ReadsTestsBanksAndDisabledList) {
     EXPECT_EQ(source.figures.at("chart"), "JPEG");
 }
 
+/// The question with one part of it replaced.
+std::string with(const std::string& part, const std::string& replacement) {
+    std::string q = question();
+    q.replace(q.find(part), part.size(), replacement);
+    return q;
+}
+
 TEST(BankSource, RefusesFaultySourcesNamingFileAndLine) {
     struct Case {
         const char* name;
@@ -98,6 +105,17 @@ TEST(BankSource, RefusesFaultySourcesNamingFileAndLine) {
         {"omits_unknown_file", kBankHead + question("    omit: [Question.txt]\n"),
          "\"Question.txt\" is not a file that can be left out"},
         {"not_yaml", kBankHead + "  - level: [Low\n", "Met.yaml"},
+        {"correct_letter_beyond_d", kBankHead + with("correct: a", "correct: e"),
+         "Met.yaml:9: correct \"e\" is not one of a, b, c, d"},
+        {"correct_names_missing_answer", kBankHead + with("correct: a", "correct: d"),
+         "Met.yaml:9: correct names answer d, which is empty"},
+        {"level_in_another_case", kBankHead + with("level: Low", "level: low"),
+         "Met.yaml:3: level \"low\" is not exactly High, Medium or Low"},
+        {"points_beyond_16_bits", kBankHead + with("points: 1", "points: 99999999999999999999"),
+         "Met.yaml:4: points \"99999999999999999999\" are not a whole number from 1 to 32767"},
+        {"points_not_whole", kBankHead + with("points: 1", "points: 1.5"),
+         "Met.yaml:4: points \"1.5\""},
+        {"points_missing", kBankHead + with("    points: 1\n", ""), "Met.yaml:3: points \"\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

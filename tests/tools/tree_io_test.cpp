@@ -3,49 +3,20 @@
 
 #include "common/data_root.h"
 #include "preparation/test_files.h"
+#include "support/file_snapshot.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <map>
-#include <sstream>
 
 namespace atpl::bank {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// Every file under dir, by relative path, with its bytes.
-std::map<std::string, std::string> filesOf(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            files[fs::relative(entry.path(), dir).generic_string()] = bytes.str();
-        }
-    }
-    return files;
-}
-
 void expectSameFiles(const fs::path& a, const fs::path& b) {
-    const auto left = filesOf(a);
-    const auto right = filesOf(b);
+    const auto left = test::snapshotFiles(a);
     ASSERT_FALSE(left.empty());
-    std::vector<std::string> differing;
-    for (const auto& [path, bytes] : left) {
-        const auto other = right.find(path);
-        if (other == right.end() || other->second != bytes) {
-            differing.push_back(path);
-        }
-    }
-    for (const auto& [path, bytes] : right) {
-        if (!left.contains(path)) {
-            differing.push_back(path);
-        }
-    }
+    const auto differing = test::differences(left, test::snapshotFiles(b), test::Compare::Content);
     EXPECT_TRUE(differing.empty())
         << differing.size() << " file(s) differ, first " << differing.front();
 }
@@ -184,7 +155,7 @@ TEST(TreeBuild, FaultySourceLeavesTheOldTreeAlone) {
         test::TempTree dir;
         const auto target = dir.root() / "tree";
         buildTree(test::fixtureSource(4), target, false);
-        const auto before = filesOf(target);
+        const auto before = test::snapshotFiles(target);
         auto source = test::fixtureSource(4);
         c.spoil(source);
         try {
@@ -193,7 +164,8 @@ TEST(TreeBuild, FaultySourceLeavesTheOldTreeAlone) {
         } catch (const SourceError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
-        EXPECT_EQ(filesOf(target), before);
+        EXPECT_EQ(test::differences(before, test::snapshotFiles(target), test::Compare::Content),
+                  std::vector<std::string>{});
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1);
     }
 }

@@ -3,6 +3,8 @@
 // and, where known, the line.
 #include "bank_source.h"
 
+#include "question_rules.h"
+
 #include "common/text_codec.h"
 
 #include <yaml-cpp/yaml.h>
@@ -234,6 +236,20 @@ void readCatalogue(const fs::path& file, BankSource& source) {
     }
 }
 
+/// A level, points or correct letter the program could not use is refused at
+/// its line rather than built into a tree that check then rejects.
+void refuseUnusableFields(const Where& where, const YAML::Node& node, const SourceQuestion& q) {
+    if (const auto fault = levelFault(q.content.level)) {
+        fail(where, node["level"] ? node["level"] : node, *fault);
+    }
+    if (const auto fault = pointsFault(q.content.points)) {
+        fail(where, node["points"] ? node["points"] : node, *fault);
+    }
+    if (const auto fault = correctFault(q.content)) {
+        fail(where, node["correct"] ? node["correct"] : node, *fault);
+    }
+}
+
 SourceQuestion readQuestion(const Where& where, const YAML::Node& node, int defaultNumber) {
     requireKeys(where, node,
                 {"number", "level", "points", "area", "question", "a", "b", "c", "d", "correct",
@@ -257,6 +273,7 @@ SourceQuestion readQuestion(const Where& where, const YAML::Node& node, int defa
     q.reference.figures = figureNames(where, node["figures"]);
     q.reference.answerFigures = figureNames(where, node["answerFigures"]);
     q.omitted = omittedFiles(where, node["omit"], kReferenceFiles);
+    refuseUnusableFields(where, node, q);
     return q;
 }
 

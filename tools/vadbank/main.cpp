@@ -1,10 +1,15 @@
 // vadbank: the question-bank tool for maintainers. Builds a data tree from
-// readable sources, dumps a tree back into sources, and checks a tree.
+// readable sources, dumps a tree back into sources, checks a tree, and brings
+// question banks in from and out to Moodle XML.
 #include "bank_source.h"
+#include "moodle_export.h"
+#include "moodle_import.h"
 #include "tree_check.h"
 #include "tree_io.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +36,13 @@ constexpr const char* kUsage =
     "      Writes the sources of an existing tree into OUT_DIR (absent or empty).\n"
     "  vadbank check DATA_ROOT [--runs N]\n"
     "      Reports every fault with its file and prepares every test N times\n"
-    "      (default 2000). Exit status 0 only when the tree is sound.\n";
+    "      (default 2000). Exit status 0 only when the tree is sound.\n"
+    "  vadbank import-moodle FILE.xml SOURCE_DIR [--force]\n"
+    "      Writes the sources for the single-answer multiple-choice questions of a\n"
+    "      Moodle XML file, with a test per bank; lists what it skipped. SOURCE_DIR\n"
+    "      must be empty or absent; --force replaces an earlier import.\n"
+    "  vadbank export-moodle DATA_ROOT FILE.xml\n"
+    "      Writes every bank of the tree as a Moodle XML question file.\n";
 
 /// A bar on a terminal, once the work has taken longer than a moment.
 class ProgressBar {
@@ -98,8 +109,9 @@ int build(const std::vector<std::string>& args) {
         std::cerr << kUsage;
         return 2;
     }
-    const fs::path sources = fs::weakly_canonical(positional[0]);
-    const fs::path root = fs::weakly_canonical(positional[1]);
+    // Relative paths are compared as the real folders they name.
+    const fs::path sources = fs::weakly_canonical(fs::absolute(positional[0]));
+    const fs::path root = fs::weakly_canonical(fs::absolute(positional[1]));
     // Replacing the tree must never take the sources with it.
     const auto rel = sources.lexically_relative(root);
     if (rel.empty() || *rel.begin() != "..") {
@@ -169,6 +181,74 @@ int check(const std::vector<std::string>& args) {
     return report.sound() ? 0 : 1;
 }
 
+int importMoodleFile(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    bool force = false;
+    for (const auto& arg : args) {
+        if (arg == "--force") {
+            force = true;
+        } else if (arg.starts_with("--")) {
+            std::cerr << "vadbank import-moodle: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    QFile file(QString::fromStdString(positional[0]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "vadbank import-moodle: " << positional[0] << ": cannot be read\n";
+        return 1;
+    }
+    const auto imported = importMoodle(file.readAll(), positional[0]);
+    writeSourceAtomically(imported.source, positional[1], true, force);
+    if (!imported.skipped.empty()) {
+        std::cout << "Skipped " << imported.skipped.size() << " question(s):\n"
+                  << describeSkipped(imported.skipped);
+    }
+    for (const auto& note : imported.notes) {
+        std::cout << "note: " << note << "\n";
+    }
+    std::size_t questions = 0;
+    for (const auto& bank : imported.source.banks) {
+        questions += bank.questions.size();
+    }
+    std::cout << "Imported " << questions << " question(s) into " << imported.source.banks.size()
+              << " bank(s) with " << imported.source.figures.size() << " figure(s) in "
+              << positional[1] << "; primary area \"" << imported.source.primary.back().name
+              << "\":\n";
+    for (const auto& line : imported.tests) {
+        std::cout << "  " << line << "\n";
+    }
+    return 0;
+}
+
+int exportMoodleFile(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const auto source = dumpTree(
+        args[0], [](const std::string& warning) { std::cerr << "warning: " << warning << "\n"; });
+    QSaveFile file(QString::fromStdString(args[1]));
+    const QByteArray xml = exportMoodle(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
+        std::cerr << "vadbank export-moodle: " << args[1]
+                  << ": cannot be written: " << file.errorString().toStdString() << "\n";
+        return 1;
+    }
+    std::size_t questions = 0;
+    for (const auto& bank : source.banks) {
+        questions += bank.questions.size();
+    }
+    std::cout << "Exported " << source.banks.size() << " bank(s), " << questions
+              << " question(s) to " << args[1] << ".\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +283,12 @@ int main(int argc, char** argv) {
         }
         if (command == "check") {
             return check(args);
+        }
+        if (command == "import-moodle") {
+            return importMoodleFile(args);
+        }
+        if (command == "export-moodle") {
+            return exportMoodleFile(args);
         }
     } catch (const SourceError& e) {
         std::cerr << "vadbank " << command << ": " << e.what() << "\n";

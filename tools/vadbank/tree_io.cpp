@@ -116,6 +116,18 @@ bool looksLikeTree(const fs::path& dir) {
     return true;
 }
 
+bool looksLikeSource(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const auto name = entry.path().filename().string();
+        const bool known = entry.is_directory() ? (name == "banks" || name == "figures")
+                                                : name == "catalogue.yaml";
+        if (!known) {
+            return false;
+        }
+    }
+    return true;
+}
+
 fs::path siblingName(const fs::path& target, const std::string& tag) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -137,7 +149,7 @@ fs::path siblingName(const fs::path& target, const std::string& tag) {
 /// Builds into a temporary sibling and moves it into place only when done.
 void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint,
                        const std::function<bool(const fs::path&)>& mayReplace,
-                       const std::function<void(const fs::path&)>& fill) {
+                       const std::string& kind, const std::function<void(const fs::path&)>& fill) {
     const fs::path target = fs::absolute(requested).lexically_normal();
     fs::path clean = target;
     if (!clean.has_filename()) {
@@ -159,8 +171,8 @@ void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint
                                                         : ": not empty; choose a new folder"));
             }
             if (!mayReplace(clean)) {
-                throw SourceError(clean.string() +
-                                  ": holds more than a data tree; refusing to replace it");
+                throw SourceError(clean.string() + ": holds more than " + kind +
+                                  "; refusing to replace it");
             }
         }
     }
@@ -395,14 +407,14 @@ void writeTree(const BankSource& source, const fs::path& root) {
 
 void buildTree(const BankSource& source, const fs::path& root, bool replace) {
     validate(source); // before anything is written
-    replaceAtomically(root, replace, true, looksLikeTree,
+    replaceAtomically(root, replace, true, looksLikeTree, "a data tree",
                       [&](const fs::path& temp) { writeTree(source, temp); });
 }
 
-void writeSourceAtomically(const BankSource& source, const fs::path& out) {
-    replaceAtomically(
-        out, false, false, [](const fs::path&) { return false; },
-        [&](const fs::path& temp) { writeSourceDir(source, temp); });
+void writeSourceAtomically(const BankSource& source, const fs::path& out, bool replaceOffered,
+                           bool replace) {
+    replaceAtomically(out, replaceOffered && replace, replaceOffered, looksLikeSource,
+                      "bank sources", [&](const fs::path& temp) { writeSourceDir(source, temp); });
 }
 
 BankSource dumpTree(const fs::path& rootDir, const std::function<void(const std::string&)>& warn) {

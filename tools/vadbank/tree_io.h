@@ -27,9 +27,11 @@ void writeTree(const BankSource& source, const std::filesystem::path& root);
 BankSource dumpTree(const std::filesystem::path& root,
                     const std::function<void(const std::string&)>& warn = {});
 
-/// Writes the source folder for a dump, atomically like buildTree; out must
-/// not exist or be empty.
-void writeSourceAtomically(const BankSource& source, const std::filesystem::path& out);
+/// Writes a source folder atomically like buildTree; out must not exist or be
+/// empty. When replacing is offered (the caller has --force), replace lets it
+/// replace a folder that holds nothing but catalogue.yaml, banks and figures.
+void writeSourceAtomically(const BankSource& source, const std::filesystem::path& out,
+                           bool replaceOffered = false, bool replace = false);
 
 /// The numbers of the questions a bank folder holds (its Ques files, which
 /// are numbered from 0).

@@ -1,6 +1,7 @@
 #include "exam/ui/exam_dialogs.h"
 
 #include "common/ui/layout.h"
+#include "exam/ui/exam_dialogs_design.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +10,8 @@
 
 namespace atpl::ui {
 namespace {
+
+namespace design = dialogs_design;
 
 // The captions as designed; the windows were never given their own.
 const QString kDialogCaption = QStringLiteral("Dialog Caption");
@@ -24,37 +27,40 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, bool
 } // namespace
 
 ConfirmDialog::Design dialog1Design() {
-    return {"Dialog1", 3720, 2505, 120, 1815, 2280, 1215, "Get Result"};
+    return design::kDialog1;
 }
 
 ConfirmDialog::Design dialog2Design() {
-    return {"Dialog2", 3960, 2595, 240, 1695, 2160, 1575, "Cancel all Tags"};
+    return design::kDialog2;
 }
 
-ConfirmDialog::ConfirmDialog(const Design& design)
+ConfirmDialog::ConfirmDialog(const Design& designed)
     : QDialog(nullptr), messageBox_(new QPlainTextEdit(this)),
-      okButton_(button(this, "OKButton", design.okCaption, false)),
+      okButton_(button(this, "OKButton", designed.okCaption, false)),
       cancelButton_(button(this, "CancelButton", "Revert to test", true)) {
-    setObjectName(QString::fromLatin1(design.name));
+    setObjectName(QString::fromLatin1(designed.name));
     setWindowTitle(kDialogCaption);
     setModal(false);
-    setClientSize(this, design.clientWidth, design.clientHeight);
+    setClientSize(this, designed.clientWidth, designed.clientHeight);
 
-    auto* label1 = new QLabel(QStringLiteral("Are you sure?"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(arial(18, true));
-    setForeColor(label1, 0x0000C0);
-    place(label1, design.left, 120, 3495, 495);
+    auto* heading = new QLabel(QStringLiteral("Are you sure?"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setFont(arial(18, true));
+    setForeColor(heading, design::kHeadingColour);
+    place(heading, designed.left, design::kHeadingTop, design::kHeadingWidth,
+          design::kHeadingHeight);
 
     messageBox_->setObjectName(QStringLiteral("Text1"));
     messageBox_->setReadOnly(true);
     messageBox_->document()->setDocumentMargin(2);
     messageBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageBox_->setFont(arial(9));
-    place(messageBox_, design.left, 840, 3375, 975);
+    place(messageBox_, designed.left, design::kMessageTop, design::kMessageWidth,
+          design::kMessageHeight);
 
-    place(cancelButton_, design.left, 2040, design.cancelWidth, 375);
-    place(okButton_, design.okLeft, 2040, design.okWidth, 375);
+    place(cancelButton_, designed.left, design::kButtonTop, designed.cancelWidth,
+          design::kButtonHeight);
+    place(okButton_, designed.okLeft, design::kButtonTop, designed.okWidth, design::kButtonHeight);
 }
 
 void ConfirmDialog::setMessage(const QString& text) {
@@ -70,16 +76,16 @@ WarningDialog::WarningDialog()
     setObjectName(QStringLiteral("Dialog4"));
     setWindowTitle(kDialogCaption);
     setModal(false);
-    setClientSize(this, 3405, 1590);
+    setClientSize(this, design::kWarningWidth, design::kWarningHeight);
 
-    auto* label1 =
+    auto* warning =
         new QLabel(QStringLiteral("You have 5 minutes of your allotted time left!"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(arial(9.75));
-    label1->setWordWrap(true);
-    place(label1, 240, 240, 2895, 615);
+    warning->setObjectName(QStringLiteral("Label1"));
+    warning->setFont(arial(9.75));
+    warning->setWordWrap(true);
+    place(warning, design::kWarningText);
 
-    place(okButton_, 1080, 960, 1215, 375);
+    place(okButton_, design::kWarningOK);
     connect(okButton_, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -3,6 +3,8 @@
 // the exam window, which connects their buttons.
 #pragma once
 
+#include "exam/ui/exam_dialogs_design.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -16,18 +18,9 @@ namespace atpl::ui {
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
-    struct Design {
-        const char* name;
-        int clientWidth;
-        int clientHeight;
-        int left; // of the heading and the message
-        int cancelWidth;
-        int okLeft;
-        int okWidth;
-        const char* okCaption;
-    };
+    using Design = dialogs_design::ConfirmDesign;
 
-    explicit ConfirmDialog(const Design& design);
+    explicit ConfirmDialog(const Design& designed);
 
     void setMessage(const QString& text);
     [[nodiscard]] QString message() const;

@@ -134,14 +134,8 @@ void Form2::render() {
     for (std::size_t row = 0; row < kResultRows; ++row) {
         areaBoxes_[row]->setText(fromWindows1252(view_.area[row]));
         numberBoxes_[row]->setText(fromWindows1252(view_.number[row]));
-    }
-    for (std::size_t row = 0; row < kResultRows; ++row) {
         topicBoxes_[row]->setText(fromWindows1252(view_.topic[row]));
-    }
-    for (std::size_t row = 0; row < kResultRows; ++row) {
         outcomeBoxes_[row]->setText(fromWindows1252(view_.outcome[row]));
-    }
-    for (std::size_t row = 0; row < kResultRows; ++row) {
         bankNumberBoxes_[row]->setText(fromWindows1252(view_.bankNumber[row]));
     }
     showSummary(marksLabel_, view_.marks);

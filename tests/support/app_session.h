@@ -1,0 +1,39 @@
+// Whole sessions through the program's own wiring (AppController) on a small
+// data tree, with fake seams and a recording printer.
+#pragma once
+
+#include "app/app_controller.h"
+#include "support/fakes.h"
+#include "support/temp_tree.h"
+
+#include <memory>
+
+namespace atpl::test {
+
+/// One area, "Meteorology", with two tests: "Clouds" (30 minutes: 15 Medium
+/// points from a bank of 30 one-point questions whose correct answer is b)
+/// and "Broken", whose bank index is missing. Question n has the area of
+/// knowledge "Clouds n", lists the figures Chart (a picture), Gone (no file)
+/// and Broken (no picture) for its question, and Chart for its answer.
+void writeSessionTree(const bank::TreeWriter& writer);
+
+/// The program on a session tree, started.
+struct AppSession {
+    AppSession();
+    ~AppSession();
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    /// Chooses Meteorology and test in the shown selection window and clicks OK.
+    void pick(const char* test) const;
+    /// The exam's answer button under which position p shows its correct answer.
+    [[nodiscard]] const char* correctButton(int position) const;
+
+    TempTree tree;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    FakeServices fakes{tree.root()};
+    RecordingPrinter printer;
+    std::unique_ptr<ui::AppController> controller;
+};
+
+} // namespace atpl::test

@@ -1,0 +1,413 @@
+#include "bank_fixture.h"
+#include "html_text.h"
+#include "moodle_export.h"
+#include "moodle_import.h"
+#include "moodle_pictures.h"
+
+#include "common/text_codec.h"
+#include "support/jpeg.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace atpl::bank {
+namespace {
+
+// ---- fixtures ----------------------------------------------------------------
+
+std::string category(const std::string& path) {
+    return "<question type=\"category\"><category><text>" + path +
+           "</text></category></question>\n";
+}
+
+std::string answer(int fraction, const std::string& html, const std::string& files = {}) {
+    return "<answer fraction=\"" + std::to_string(fraction) + "\" format=\"html\"><text><![CDATA[" +
+           html + "]]></text>" + files + "</answer>\n";
+}
+
+std::string fourAnswers(int correct = 1) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        out += answer(i == correct ? 100 : 0, "Answer " + std::to_string(i + 1));
+    }
+    return out;
+}
+
+std::string question(const std::string& name, const std::string& html,
+                     const std::string& rest = fourAnswers(),
+                     const std::string& type = "multichoice", const std::string& textFiles = {}) {
+    return "<question type=\"" + type + "\"><name><text>" + name +
+           "</text></name><questiontext format=\"html\"><text><![CDATA[" + html + "]]></text>" +
+           textFiles + "</questiontext>" + rest + "</question>\n";
+}
+
+std::string tags(std::initializer_list<const char*> list) {
+    std::string out = "<tags>";
+    for (const char* t : list) {
+        out += std::string("<tag><text>") + t + "</text></tag>";
+    }
+    return out + "</tags>";
+}
+
+/// Enough one-point Medium questions beside the case for the bank to get a test.
+std::string filler(int count = 40) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += question("Filler " + std::to_string(i), "Filler question?");
+    }
+    return out;
+}
+
+QByteArray quiz(const std::string& body) {
+    return QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n" + body +
+                                     "</quiz>\n");
+}
+
+std::string base64(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
+
+std::string png(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(200, 40, 40, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// A 1 x 1 GIF: header, screen, two-colour table, one image.
+const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                       "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                       35);
+
+std::string file(const std::string& name, const std::string& bytes) {
+    return "<file name=\"" + name + "\" path=\"/\" encoding=\"base64\">" + base64(bytes) +
+           "</file>";
+}
+
+const SourceQuestion& only(const MoodleImport& imported, const std::string& text) {
+    for (const auto& bank : imported.source.banks) {
+        for (const auto& q : bank.questions) {
+            if (q.content.text == text) {
+                return q;
+            }
+        }
+    }
+    throw std::runtime_error("no question \"" + text + "\"");
+}
+
+QSize jpegSize(const std::string& bytes) {
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                       "JPG");
+    return image.size();
+}
+
+// ---- HTML ----------------------------------------------------------------------
+
+TEST(HtmlText, ReadsWhatAReaderSees) {
+    struct Case {
+        const char* name;
+        QString html;
+        QString text;
+    };
+    const Case cases[] = {
+        {"entities", "5 &lt; 6 &amp;&amp; 7 &gt; 6, &quot;q&quot; &deg;C &euro;&#8364;&#x20AC;",
+         "5 < 6 && 7 > 6, \"q\" \u00B0C \u20AC\u20AC\u20AC"},
+        {"unknown_entity_stands", "a &bogus; b & c", "a &bogus; b & c"},
+        {"blanks_collapse", "  one \n\t two   ", "one two"},
+        {"paragraphs_are_lines", "<p>one</p>\n<p>two</p><div>three</div>", "one\ntwo\nthree"},
+        {"breaks", "one<br>two<br/>\n<br />three", "one\ntwo\n\nthree"},
+        {"empty_paragraph_line", "<p>one</p><p><br></p><p>two</p>", "one\n\ntwo"},
+        {"inline_tags_vanish", "<b>bold</b> and <span style=\"x\">span</span>", "bold and span"},
+        {"references_keep_blanks", "a&#32;&#32;b&nbsp;c", "a  b\u00A0c"},
+        {"comments_scripts_styles", "a<!-- <p>x</p> --><script>b<p></script><style>c</style>d",
+         "ad"},
+        {"preformatted", "<pre>x  y\n z</pre>after", "x  y\n z\nafter"},
+        {"table_cells", "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>",
+         "1 2\n3"},
+        {"lone_angle_bracket", "a < b and c<=d", "a < b and c<=d"},
+        {"list_items", "<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(htmlToText(c.html).text, c.text);
+    }
+    const auto pictures = htmlToText(
+        "<p>See <img src=\"@@PLUGINFILE@@/a%20b.png\" alt=\"x\"> and <IMG SRC='c&amp;d.gif'></p>");
+    EXPECT_EQ(pictures.text, "See and");
+    EXPECT_EQ(pictures.images, (QStringList{"@@PLUGINFILE@@/a%20b.png", "c&d.gif"}));
+}
+
+TEST(HtmlText, WrittenHtmlReadsBackExactly) {
+    const QStringList texts = {
+        "",
+        "plain",
+        "two  blanks, a\ttab and\u00A0more",
+        " leading and trailing ",
+        "line\nbreaks\n\nand a blank line\n",
+        "\nstarts with a break",
+        "<tags> & &amp; entities",
+        QString("control \x01 and \u0081 characters"),
+        "blank \n at line ends \n",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(htmlToText(textToHtml(text)).text, text);
+    }
+}
+
+// ---- import ----------------------------------------------------------------------
+
+TEST(MoodleImport, MultipleChoiceQuestionsBecomeBankQuestions) {
+    const auto imported = importMoodle(
+        quiz(category("$course$/top/ATPL//EASA/Meteorology") +
+             question("Tagged",
+                      "<p>What is the <b>ISA</b> temperature at MSL?</p><p>Choose&nbsp;one.</p>",
+                      answer(0, "+10 &deg;C") + answer(100, "+15 &deg;C") + answer(0, "0 &deg;C") +
+                          "<generalfeedback format=\"html\"><text><![CDATA[ISA: +15 "
+                          "&deg;C,<br>1013.25 hPa"
+                          "]]></text></generalfeedback><defaultgrade>2.6</defaultgrade>" +
+                          tags({"level: high", "area:Standard atmosphere", "other"})) +
+             question("Untagged", "Plain?", fourAnswers(3) + "<defaultgrade>9</defaultgrade>") +
+             filler()),
+        "in.xml");
+
+    ASSERT_EQ(imported.source.banks.size(), 1u);
+    const auto& bank = imported.source.banks[0];
+    EXPECT_EQ(bank.name, "Meteorology");
+    EXPECT_EQ(imported.source.primary.at(1).name, "ATPL_EASA"); // "//" is a slash in a name
+    const auto& tagged = bank.questions.at(0);
+    EXPECT_EQ(tagged.number, 1);
+    EXPECT_EQ(tagged.content.text, "What is the ISA temperature at MSL?\r\nChoose\xA0one.");
+    EXPECT_EQ(tagged.content.answerB, "+15 \xB0"
+                                      "C");
+    EXPECT_EQ(tagged.content.answerD, "");
+    EXPECT_EQ(tagged.content.correct, "b");
+    EXPECT_EQ(tagged.content.level, "High");
+    EXPECT_EQ(tagged.content.points, "3");
+    EXPECT_EQ(tagged.reference.area, "Standard atmosphere");
+    EXPECT_EQ(tagged.reference.comments, "ISA: +15 \xB0"
+                                         "C,\r\n1013.25 hPa");
+    const auto& untagged = bank.questions.at(1);
+    EXPECT_EQ(untagged.content.level, "Medium");
+    EXPECT_EQ(untagged.content.points, "5");
+    EXPECT_EQ(untagged.content.correct, "d");
+    EXPECT_EQ(untagged.reference.area, "Meteorology");
+    EXPECT_TRUE(imported.skipped.empty());
+
+    const auto& test = imported.source.primary.at(1).tests.at(0);
+    EXPECT_EQ(test.name, "Meteorology");
+    EXPECT_EQ(test.links.size(), bank.questions.size());
+}
+
+TEST(MoodleImport, SkipsWhatIsNotSingleAnswerMultipleChoice) {
+    struct Case {
+        const char* name;
+        std::string question;
+        std::string reason;
+    };
+    const std::string three = answer(100, "a") + answer(0, "b") + answer(0, "c");
+    const Case cases[] = {
+        {"true_false",
+         question("Q", "Sky blue?", answer(100, "true") + answer(0, "false"), "truefalse"),
+         "true/false questions are not multiple choice"},
+        {"essay", question("Q", "Discuss.", "", "essay"), "essay questions are not"},
+        {"cloze", question("Q", "{1:MC:=a~b}", "", "multianswer"), "cloze questions are not"},
+        {"matching", question("Q", "Match.", "", "matching"), "matching questions are not"},
+        {"short_answer", question("Q", "Name it.", answer(100, "x"), "shortanswer"),
+         "short answer questions are not"},
+        {"multiple_answer", question("Q", "Pick two.", "<single>false</single>" + fourAnswers()),
+         "more than one answer may be chosen"},
+        {"two_answers", question("Q", "?", answer(100, "a") + answer(0, "b")),
+         "2 answers; a question has 3 or 4"},
+        {"five_answers", question("Q", "?", fourAnswers() + answer(0, "e")),
+         "5 answers; a question has 3 or 4"},
+        {"no_correct_answer",
+         question("Q", "?", answer(50, "a") + answer(50, "b") + answer(0, "c")),
+         "no answer has fraction 100"},
+        {"two_correct_answers",
+         question("Q", "?", answer(100, "a") + answer(100, "b") + answer(0, "c")),
+         "2 answers have fraction 100"},
+        {"unknown_level", question("Q", "?", three + tags({"level:Expert"})),
+         "level \"Expert\" is not exactly High, Medium or Low"},
+        {"bad_points_tag", question("Q", "?", three + tags({"points:99999999999999999999"})),
+         "not a whole number from 1 to 32767"},
+        {"answer_only_a_picture",
+         question("Q", "?",
+                  answer(100, "<img src=\"@@PLUGINFILE@@/x.png\">") + answer(0, "b") +
+                      answer(0, "c")),
+         "answer a has no text"},
+        {"no_question_text", question("Q", "<p>&#32;</p>", three), "the question has no text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto imported = importMoodle(quiz(filler() + c.question), "in.xml");
+        ASSERT_EQ(imported.skipped.size(), 1u);
+        EXPECT_EQ(imported.skipped[0].name, "Q");
+        EXPECT_NE(imported.skipped[0].reason.find(c.reason), std::string::npos)
+            << imported.skipped[0].reason;
+        EXPECT_TRUE(imported.source.figures.empty());
+    }
+}
+
+TEST(MoodleImport, RefusesFilesItCannotTakeWholly) {
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing_importable",
+         quiz(question("Essay one", "Discuss.", "", "essay") +
+              question("Pair", "?", answer(100, "a") + answer(0, "b"))),
+         {"no question can be imported", "\"Essay one\" (essay)", "\"Pair\" (multichoice)"}},
+        {"empty_quiz", quiz(""), {"no question can be imported (the file holds none)"}},
+        {"text_outside_windows_1252",
+         quiz(filler() + question("Approx", "About \u2248 5 NM?")),
+         {"question \"Approx\" (line", "U+2248 cannot be stored"}},
+        {"not_xml", "<quiz><question>", {"in.xml:1:"}},
+        {"not_a_quiz", "<html><body/></html>", {"not a Moodle XML question file"}},
+        {"too_few_for_a_test", quiz(filler(5)), {"no bank holds enough questions for a test"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)importMoodle(c.xml, "in.xml");
+            ADD_FAILURE() << "accepted";
+        } catch (const SourceError& e) {
+            for (const auto& part : c.expected) {
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+TEST(MoodleImport, CategoriesGiveStableDistinctBankNames) {
+    const auto imported = importMoodle(quiz(category("$course$/top/Met/General") + filler() +
+                                            category("$course$/top/RadNav/General") + filler() +
+                                            category("$course$/top/Nav: \"charts\"?") + filler()),
+                                       "in.xml");
+    std::vector<std::string> names;
+    for (const auto& bank : imported.source.banks) {
+        names.push_back(bank.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"General", "RadNav - General", "Nav_ _charts__"}));
+    EXPECT_EQ(imported.source.primary.at(1).name, "Imported questions");
+    EXPECT_EQ(imported.source.primary[1].tests.size(), 3u);
+}
+
+TEST(MoodleImport, PicturesBecomeJpegFigures) {
+    const std::string jpeg = test::makeJpeg(12, 8);
+    const std::string otherChart = png(5, 5);
+    const auto imported = importMoodle(
+        quiz(filler() +
+             question("Embedded",
+                      "<p>See <img src=\"@@PLUGINFILE@@/wind%20chart.png\"> and "
+                      "<img src=\"@@PLUGINFILE@@/gone.png\"></p>"
+                      "<img src=\"http://example.invalid/x.png\">"
+                      "<p><a href=\"@@PLUGINFILE@@/notes.pdf\">notes</a></p>",
+                      answer(100, "a") + answer(0, "b", file("b.jpg", jpeg)) + answer(0, "c") +
+                          "<generalfeedback format=\"html\"><text><![CDATA[Why: "
+                          "<img src=\"data:image/gif;base64," +
+                          base64(kGif) + "\">]]></text></generalfeedback>",
+                      "multichoice",
+                      file("wind chart.png", png(20, 10)) + file("notes.pdf", "%PDF-1.4 notes") +
+                          file("unshown.gif", kGif)) +
+             question("Old style", "Old?",
+                      fourAnswers() + "<image>pics/wind chart.gif</image><image_base64>" +
+                          base64(kGif) + "</image_base64>") +
+             question("Same name", "Same?", fourAnswers(), "multichoice",
+                      file("wind chart.png", otherChart) + file("again.png", otherChart)) +
+             question("Same picture", "Again?", fourAnswers(), "multichoice",
+                      file("wind chart.png", otherChart))),
+        "in.xml");
+
+    const auto& embedded = only(imported, "See and\r\nnotes");
+    EXPECT_EQ(embedded.reference.figures[0], "wind chart");
+    EXPECT_EQ(embedded.reference.figures[1], "unshown");
+    EXPECT_EQ(embedded.reference.figures[2], "");
+    EXPECT_EQ(embedded.reference.answerFigures[0], "b");
+    EXPECT_EQ(embedded.reference.answerFigures[1], "picture");
+    EXPECT_EQ(only(imported, "Old?").reference.figures[0], "wind chart-2");
+    const auto& same = only(imported, "Same?");
+    EXPECT_EQ(same.reference.figures[0], "wind chart-3");
+    EXPECT_EQ(same.reference.figures[1], "again");
+
+    EXPECT_EQ(only(imported, "Again?").reference.figures[0], "wind chart-3");
+
+    const std::map<std::string, QSize> sizes = {
+        {"wind chart", {20, 10}}, {"unshown", {1, 1}},      {"b", {12, 8}},   {"picture", {1, 1}},
+        {"wind chart-2", {1, 1}}, {"wind chart-3", {5, 5}}, {"again", {5, 5}}};
+    ASSERT_EQ(imported.source.figures.size(), sizes.size());
+    for (const auto& [name, size] : sizes) {
+        SCOPED_TRACE(name);
+        const auto& bytes = imported.source.figures.at(name);
+        EXPECT_EQ(bytes.substr(0, 4), "\xFF\xD8\xFF\xE0");
+        EXPECT_EQ(jpegSize(bytes), size);
+    }
+    EXPECT_EQ(imported.source.figures.at("b"), jpeg); // a JFIF JPEG is kept as it is
+
+    std::string notes;
+    for (const auto& n : imported.notes) {
+        notes += n + "\n";
+    }
+    for (const char* expected : {"the picture /gone.png is not in the file",
+                                 "http://example.invalid/x.png is not in the file",
+                                 "the file notes.pdf is not a PNG, GIF or JPEG picture"}) {
+        EXPECT_NE(notes.find(expected), std::string::npos) << notes;
+    }
+}
+
+TEST(MoodleImport, ExportedBanksComeBackUnchanged) {
+    auto source = test::fixtureSource(14);
+    auto& qs = source.banks[0].questions;
+    qs[1].content.answerD.clear();
+    qs[1].content.correct = "c";
+    qs[2].content.text = "Two  blanks,\r\n a line break, <b>not bold</b> & \x93quotes\x94\r\n";
+    qs[2].reference.comments = "Background, with a comma\r\n\r\nand a blank line";
+    qs[3].content.points = "2";
+    qs[3].content.level = "High";
+    qs[3].reference.answerFigures[0] = "chart";
+    qs[3].reference.figures = {"chart", "chart"};
+    qs[4].reference.area = "Caf\xE9 \x80";
+    qs[5].number = 77; // numbers need not follow on
+    source.figures["unused"] = test::makeJpeg(3, 3);
+
+    const auto imported = importMoodle(exportMoodle(source), "out.xml");
+
+    ASSERT_EQ(imported.source.banks.size(), 1u);
+    const auto& back = imported.source.banks[0];
+    EXPECT_EQ(back.name, source.banks[0].name);
+    std::vector<SourceQuestion> expected = qs;
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
+    ASSERT_EQ(back.questions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].number);
+        const auto& a = expected[i];
+        const auto& b = back.questions[i];
+        EXPECT_EQ(b.number, a.number);
+        EXPECT_EQ(b.content.text, a.content.text);
+        EXPECT_EQ(b.content.answerA, a.content.answerA);
+        EXPECT_EQ(b.content.answerB, a.content.answerB);
+        EXPECT_EQ(b.content.answerC, a.content.answerC);
+        EXPECT_EQ(b.content.answerD, a.content.answerD);
+        EXPECT_EQ(b.content.correct, a.content.correct);
+        EXPECT_EQ(b.content.level, a.content.level);
+        EXPECT_EQ(b.content.points, a.content.points);
+        EXPECT_EQ(b.reference.area, a.reference.area);
+        EXPECT_EQ(b.reference.comments, a.reference.comments);
+        EXPECT_EQ(b.reference.figures, a.reference.figures);
+        EXPECT_EQ(b.reference.answerFigures, a.reference.answerFigures);
+    }
+    EXPECT_EQ(imported.source.figures.at("chart"), source.figures.at("chart"));
+    EXPECT_EQ(imported.source.figures.size(), 1u); // only figures that questions show
+}
+
+} // namespace
+} // namespace atpl::bank

@@ -1,0 +1,181 @@
+// The vadbank program as maintainers run it: paths as typed, whole folders
+// written or none, and question banks through Moodle XML and back.
+#include "bank_fixture.h"
+#include "simulation.h"
+
+#include "common/data_root.h"
+#include "support/temp_tree.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace atpl::bank {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+Run vadbank(const QStringList& args, const fs::path& workDir) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(workDir.string()));
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(ATPL_VADBANK), args);
+    Run run;
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        run.output = "did not finish in time";
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = process.readAll().toStdString();
+    return run;
+}
+
+QString arg(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+/// Every file under dir, by relative path, with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[fs::relative(entry.path(), dir).generic_string()] = bytes.str();
+        }
+    }
+    return files;
+}
+
+const fs::path kFixtures = ATPL_MOODLE_FIXTURES;
+
+TEST(VadbankCli, DataRootIsComparedWithTheSourcesAsARealFolder) {
+    struct Case {
+        const char* name;
+        QString root;
+        bool built;
+    };
+    const Case cases[] = {
+        {"relative_new_folder", "tree", true},
+        {"relative_with_dots", "src/../tree", true},
+        {"the_sources_themselves", "src", false},
+        {"a_folder_holding_the_sources", ".", false},
+        {"the_sources_written_otherwise", "./src/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempTree work;
+        writeSourceDir(test::fixtureSource(), work.root() / "src");
+        const auto run = vadbank({"build", "src", c.root}, work.root());
+        EXPECT_EQ(run.status == 0, c.built) << run.output;
+        EXPECT_EQ(fs::exists(work.root() / "tree" / "TestSets"), c.built);
+        EXPECT_TRUE(fs::exists(work.root() / "src" / "catalogue.yaml"));
+        if (!c.built) {
+            EXPECT_NE(run.output.find("holds the sources; choose another folder"),
+                      std::string::npos)
+                << run.output;
+        }
+    }
+}
+
+TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
+    test::TempTree work;
+    const auto good = kFixtures / "meteorology.xml";
+    const auto bad = work.root() / "essay.xml";
+    std::ofstream(bad) << "<quiz><question type=\"essay\"><name><text>Only</text></name>"
+                          "</question></quiz>";
+    fs::create_directories(work.root() / "other");
+    std::ofstream(work.root() / "other" / "notes.txt") << "mine";
+
+    struct Step {
+        const char* name;
+        QStringList args;
+        int status;
+        std::string output;
+    };
+    const Step steps[] = {
+        {"nothing_importable", {"import-moodle", arg(bad), "out"}, 1, "\"Only\" (essay)"},
+        {"first_import", {"import-moodle", arg(good), "out"}, 0, "Imported 36 question(s)"},
+        {"again_without_force", {"import-moodle", arg(good), "out"}, 1, "use --force"},
+        {"again_with_force", {"import-moodle", arg(good), "out", "--force"}, 0, "Imported"},
+        {"other_files_with_force",
+         {"import-moodle", arg(good), "other", "--force"},
+         1,
+         "holds more than bank sources"},
+        {"missing_file", {"import-moodle", "absent.xml", "new"}, 1, "cannot be read"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const auto run = vadbank(s.args, work.root());
+        EXPECT_EQ(run.status, s.status) << run.output;
+        EXPECT_NE(run.output.find(s.output), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(filesOf(work.root() / "other"),
+              (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
+    EXPECT_FALSE(fs::exists(work.root() / "new"));
+    std::vector<std::string> left; // no temporary folders stay behind
+    for (const auto& entry : fs::directory_iterator(work.root())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"essay.xml", "other", "out"}));
+}
+
+TEST(VadbankCli, SampleBanksComeBackThroughMoodleUnchanged) {
+    test::TempTree work;
+    const fs::path w = work.root();
+    for (const QStringList& args :
+         {QStringList{"export-moodle", ATPL_SAMPLE_TREE_DIR, "banks.xml"},
+          QStringList{"import-moodle", "banks.xml", "imported"},
+          QStringList{"build", "imported", "tree"}, QStringList{"dump", "tree", "after"},
+          QStringList{"dump", ATPL_SAMPLE_TREE_DIR, "before"}}) {
+        const auto run = vadbank(args, w);
+        ASSERT_EQ(run.status, 0) << args.join(' ').toStdString() << "\n" << run.output;
+    }
+    for (const char* folder : {"banks", "figures"}) {
+        SCOPED_TRACE(folder);
+        const auto before = filesOf(w / "before" / folder);
+        ASSERT_FALSE(before.empty());
+        EXPECT_TRUE(before == filesOf(w / "after" / folder));
+    }
+    const auto check = vadbank({"check", "tree", "--runs", "300"}, w);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(VadbankCli, AMoodleExportWithPicturesIsPractised) {
+    test::TempTree work;
+    const fs::path w = work.root();
+    const auto imported = vadbank({"import-moodle", arg(kFixtures / "meteorology.xml"), "src"}, w);
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    for (const char* expected : {"\"MET TF 1\" (truefalse)", "\"MET Briefing essay\" (essay)",
+                                 "3 figure(s)", "test \"Meteorology\""}) {
+        EXPECT_NE(imported.output.find(expected), std::string::npos) << imported.output;
+    }
+    ASSERT_EQ(vadbank({"build", "src", "tree"}, w).status, 0);
+    const auto check = vadbank({"check", "tree", "--runs", "500"}, w);
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    const auto result =
+        simulatePreparations(DataRoot(w / "tree"), "ATPL Theory", "Meteorology", 200);
+    EXPECT_EQ(result.prepared, result.runs) << result.firstFailure;
+    EXPECT_TRUE(result.messages.empty());
+}
+
+} // namespace
+} // namespace atpl::bank

@@ -1,0 +1,27 @@
+// Plain texts as HTML and back, as question texts travel in exchange files.
+// The reading keeps what a reader sees: entities decoded, blanks collapsed,
+// paragraphs and line breaks as line breaks, pictures taken out and listed.
+// The writing is its exact inverse for any plain text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace atpl::bank {
+
+struct HtmlText {
+    QString text;       // line breaks as LF
+    QStringList images; // the src of every <img>, in order
+};
+
+/// The plain text of an HTML fragment. Blanks, tabs and line ends of the
+/// source collapse into one blank and vanish at the start and end of a line;
+/// characters written as references (&#32;, &nbsp;) are kept as written. <br>
+/// is a line break; the start and end of a block (<p>, <div>, <li>, ...) end
+/// the line unless it is empty, and such breaks at the end are dropped.
+HtmlText htmlToText(const QString& html);
+
+/// HTML that htmlToText reads back as exactly the given text.
+QString textToHtml(const QString& text);
+
+} // namespace atpl::bank
