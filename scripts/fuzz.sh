@@ -10,7 +10,7 @@ seconds=${FUZZ_SECONDS:-20}
 dir=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DATPL_FUZZ=ON -DATPL_BUILD_TESTS=OFF -DATPL_BENCH=OFF >/dev/null
+  -DATPL_FUZZ=ON -DATPL_WERROR=ON -DATPL_BUILD_TESTS=OFF -DATPL_BENCH=OFF >/dev/null
 cmake --build "$dir" --target atpl_fuzzers --parallel "$(nproc)"
 
 if (($#)); then

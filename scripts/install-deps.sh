@@ -10,6 +10,8 @@ packages=(
   fonts-liberation fonts-ebgaramond locales
   cups printer-driver-cups-pdf poppler-utils
   python3
+  xvfb openbox x11-utils xdotool
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

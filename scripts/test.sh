@@ -3,7 +3,7 @@
 # built for use (with one brief run of the benchmarks), then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a
 # bounded time and a bounded soak of the test preparation and the exam. Prints
-# the time each stage took.
+# the time each stage took. The Debian package is built and checked too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,9 @@ ctest_run() { ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@"; }
 
 stage deps scripts/install-deps.sh
 stage print-queue scripts/setup-print-queue.sh
+# The real-desktop test's display: Xvfb with openbox.
+ATPL_TEST_DISPLAY=$(scripts/setup-desktop.sh)
+export ATPL_TEST_DISPLAY
 
 stage build scripts/build.sh build -DATPL_BENCH=ON
 stage test ctest_run --test-dir build
@@ -41,6 +44,9 @@ stage build-asan scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DATPL_SAN
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   stage test-asan ctest_run --test-dir build-asan
+
+stage package scripts/package.sh
+stage package-check scripts/check-package.sh dist/atpl-practice_*.deb
 
 stage fuzz scripts/fuzz.sh
 stage soak scripts/soak.sh build

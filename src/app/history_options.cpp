@@ -17,25 +17,6 @@ const QString kForget = QStringLiteral("forget-history");
 
 } // namespace
 
-bool endsBeforeWindows(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--")) {
-            break;
-        }
-        for (const QString& name : {kExport, kForget, QStringLiteral("help")}) {
-            const QString option = QStringLiteral("--") + name;
-            if (argument == option || argument.startsWith(option + '=')) {
-                return true;
-            }
-        }
-        if (argument == QLatin1String("-h") || argument == QLatin1String("-?")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void addHistoryOptions(QCommandLineParser& parser) {
     parser.addOption({kNoHistory, QStringLiteral("Neither read nor keep the history of tests.")});
     parser.addOption({kExport,

@@ -22,10 +22,6 @@ struct HistoryOptions {
     [[nodiscard]] bool endsProgram() const { return !exportTo.isEmpty() || forget; }
 };
 
-/// Whether the command line asks only for a history command or the help, so
-/// the program ends before any window opens.
-bool endsBeforeWindows(int argc, const char* const* argv);
-
 void addHistoryOptions(QCommandLineParser& parser);
 HistoryOptions historyOptionsFrom(const QCommandLineParser& parser);
 

@@ -1,6 +1,7 @@
 // ATPL Theory Practice: practice for the airline transport pilot licence
 // theory examinations.
 #include "app/app_controller.h"
+#include "app/command_line.h"
 #include "app/history_options.h"
 #include "common/data_root.h"
 #include "common/random.h"
@@ -10,52 +11,47 @@
 #include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
-namespace {
-
-// The sample banks installed beside the program, else those of the build tree.
-std::filesystem::path bundledSampleTree() {
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath("../share/atpl-practice/sample-tree");
-    if (QDir(installed).exists()) {
-        return std::filesystem::path(QDir::cleanPath(installed).toStdString());
-    }
-    return std::filesystem::path(ATPL_SAMPLE_TREE_DIR);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    // The history's commands and the help open no window, so they need no display.
-    std::unique_ptr<QCoreApplication> app;
-    if (atpl::endsBeforeWindows(argc, argv)) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QApplication>(argc, argv);
+    // Read before the application object exists, so that --help, --version and
+    // a wrong --data answer on any terminal, with or without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    QCoreApplication::setApplicationName(QStringLiteral("atpl-practice"));
+    const atpl::app::CommandLine commandLine = atpl::app::parseCommandLine(arguments);
+    if (commandLine.exitCode) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(),
+                   commandLine.outputIsError ? stderr : stdout);
+        return *commandLine.exitCode;
+    }
+    // The history's commands open no window, so they need no display.
+    if (commandLine.history.endsProgram()) {
+        const QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("atpl-practice"));
+        const atpl::SqliteHistory storedHistory(atpl::SqliteHistory::defaultPath());
+        return atpl::runHistoryCommands(commandLine.history, storedHistory, std::cout, std::cerr)
+            .value_or(0);
+    }
+    if (commandLine.dataDir) {
+        if (const auto problem = atpl::app::namedTreeProblem(*commandLine.dataDir)) {
+            std::fprintf(stderr, "atpl-practice: %s\n", problem->toLocal8Bit().constData());
+            return 1;
+        }
+    }
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    atpl::addHistoryOptions(parser);
-    parser.process(*app);
-    const atpl::HistoryOptions historyOptions = atpl::historyOptionsFrom(parser);
+    QApplication app(argc, argv);
+    atpl::app::identifyProgram();
+
     atpl::SqliteHistory storedHistory(atpl::SqliteHistory::defaultPath());
-    if (const std::optional<int> code =
-            atpl::runHistoryCommands(historyOptions, storedHistory, std::cout, std::cerr)) {
-        return *code;
-    }
     atpl::NoHistory noHistory;
     atpl::History& history =
-        historyOptions.off ? static_cast<atpl::History&>(noHistory) : storedHistory;
-
-    QApplication::setApplicationDisplayName(QString::fromUtf8(atpl::ui::kProgramTitle));
+        commandLine.history.off ? static_cast<atpl::History&>(noHistory) : storedHistory;
 
     auto state = std::make_unique<atpl::ProgramState>();
     atpl::ui::QtMessages messages;
@@ -63,7 +59,10 @@ int main(int argc, char** argv) {
     atpl::ui::QtBusyPointer busy;
     atpl::SteadyClock clock;
     atpl::ClockSeededRandom random(clock);
-    const atpl::DataRoot dataRoot = atpl::DataRoot::fromEnvironment(bundledSampleTree());
+    const atpl::DataRoot dataRoot = atpl::DataRoot::select(
+        commandLine.dataDir,
+        atpl::app::bundledSampleTree(QCoreApplication::applicationDirPath().toStdString(),
+                                     ATPL_SAMPLE_TREE_DIR));
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
     atpl::ui::QtResultPrinter printer;

@@ -101,6 +101,18 @@ DataRoot DataRoot::fromEnvironment(const fs::path& bundledSample) {
     return DataRoot(bundledSample, "Sample question banks: " + bundledSample.string());
 }
 
+DataRoot DataRoot::select(const std::optional<fs::path>& named, const fs::path& bundledSample) {
+    if (named) {
+        std::error_code ec;
+        fs::path directory = fs::absolute(*named, ec);
+        if (ec) {
+            directory = *named;
+        }
+        return DataRoot(directory, "Question banks from --data: " + directory.string());
+    }
+    return fromEnvironment(bundledSample);
+}
+
 namespace {
 
 // Calls take(name) for every component below the root, as a UTF-8 file name;

@@ -25,6 +25,10 @@ public:
     /// application data location, when it exists; else the bundled sample tree.
     static DataRoot fromEnvironment(const std::filesystem::path& bundledSample);
 
+    /// The tree named on the command line when there is one, else as fromEnvironment.
+    static DataRoot select(const std::optional<std::filesystem::path>& named,
+                           const std::filesystem::path& bundledSample);
+
     /// Where the per-user tree is looked for.
     static std::filesystem::path userTreeLocation();
 

@@ -23,7 +23,9 @@ ClockTick TickExamClock(ExamSession& session) {
     if (session.elapsedMinutes >= allotted) {
         session.timeUp = 1;
         tick.timeUp = true;
-        tick.minutesText = "0";
+        // Built from a character, not assigned from "0": GCC 12 at -O3 warns falsely
+        // (-Wrestrict) about the inlined copy of a literal into a string.
+        tick.minutesText = std::string(1, '0');
         return tick;
     }
     tick.progress = static_cast<float>(session.elapsedMinutes * 100.0 /

@@ -125,7 +125,13 @@ QuestionDisplay ShowQuestion(ExamSession& session, const QuestionContent& conten
 }
 
 std::string NumberBoxText(int position, bool tagged) {
-    return (tagged ? "*" : "") + std::to_string(position + 1);
+    // The star is inserted rather than prepended with "*" + ...: GCC 12 at
+    // -O3 warns falsely (-Wrestrict) about the inlined copy of a literal.
+    std::string text = std::to_string(position + 1);
+    if (tagged) {
+        text.insert(text.begin(), '*');
+    }
+    return text;
 }
 
 std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent& content) {

@@ -72,7 +72,13 @@ public:
 private:
     // A number is printed with a blank in its sign position.
     static std::string number(int value) {
-        return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+        // The blank is inserted rather than prepended with " " + ...: GCC 12 at
+        // -O3 warns falsely (-Wrestrict) about the inlined copy of a literal.
+        std::string text = std::to_string(value);
+        if (value >= 0) {
+            text.insert(text.begin(), ' ');
+        }
+        return text;
     }
 
     std::vector<PrintOperation> operations_;

@@ -1,9 +1,9 @@
 // The history's command line: --no-history, --export-history and
 // --forget-history over a history of two kept tests.
+#include "app/command_line.h"
 #include "app/history_options.h"
 #include "history/sqlite_history.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,21 +63,10 @@ TEST(HistoryOptions, CommandLine) {
             arguments << argument.replace("@csv", csv).replace("@dir", dir.path());
         }
 
-        std::vector<QByteArray> bytes;
-        std::vector<const char*> argv;
-        for (const QString& argument : arguments) {
-            bytes.push_back(argument.toLocal8Bit());
-        }
-        for (const QByteArray& b : bytes) {
-            argv.push_back(b.constData());
-        }
-        EXPECT_EQ(endsBeforeWindows(static_cast<int>(argv.size()), argv.data()),
-                  c.endsBeforeWindows);
-
-        QCommandLineParser parser;
-        addHistoryOptions(parser);
-        ASSERT_TRUE(parser.parse(arguments)) << parser.errorText().toStdString();
-        const HistoryOptions options = historyOptionsFrom(parser);
+        const app::CommandLine line = app::parseCommandLine(arguments);
+        ASSERT_FALSE(line.exitCode) << line.output.toStdString();
+        const HistoryOptions& options = line.history;
+        EXPECT_EQ(options.endsProgram(), c.endsBeforeWindows);
         EXPECT_EQ(options.off, c.arguments.contains("--no-history"));
         std::ostringstream out;
         std::ostringstream err;

@@ -37,7 +37,14 @@ std::string elevenFields(const std::array<std::string, 11>& names) {
 std::string field(std::string_view text) {
     if (text.find_first_of(",\r\n") != std::string_view::npos || text.empty() ||
         text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') {
-        return "\"" + std::string(text) + "\"";
+        // Appended piece by piece rather than "\"" + ...: GCC 12 at -O3 warns
+        // falsely (-Wrestrict) about the inlined copy of a literal into a string.
+        std::string quoted;
+        quoted.reserve(text.size() + 2);
+        quoted.push_back('"');
+        quoted.append(text);
+        quoted.push_back('"');
+        return quoted;
     }
     return std::string(text);
 }

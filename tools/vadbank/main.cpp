@@ -27,6 +27,7 @@ using namespace atpl::bank;
 
 constexpr const char* kUsage =
     "usage:\n"
+    "  vadbank --help | --version\n"
     "  vadbank build SOURCE_DIR DATA_ROOT [--force] [--figures DIR]...\n"
     "      Writes the data tree for the sources. DATA_ROOT must be empty or absent;\n"
     "      --force replaces an existing data tree. --figures adds a folder of\n"
@@ -266,6 +267,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::cout << kUsage;
         return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "vadbank " ATPL_VERSION "\n";
+        return 0;
     }
     const std::string command = args[0];
     args.erase(args.begin());

@@ -131,9 +131,19 @@ bool looksLikeSource(const fs::path& dir) {
 fs::path siblingName(const fs::path& target, const std::string& tag) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return target.parent_path() /
-           ("." + target.filename().string() + "." + tag + "-" + std::to_string(::getpid()) + "-" +
-            std::to_string(stamp) + "-" + std::to_string(counter++));
+    // Appended piece by piece rather than "." + ...: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about the inlined copy of a literal into a string.
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += '.';
+    name += tag;
+    name += '-';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(stamp);
+    name += '-';
+    name += std::to_string(counter++);
+    return target.parent_path() / name;
 }
 
 /// Builds into a temporary sibling and moves it into place only when done.

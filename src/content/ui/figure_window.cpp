@@ -4,6 +4,7 @@
 #include "common/ui/layout.h"
 #include "content/figures.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -32,8 +33,46 @@ bool Form4::loadPicture(const std::string& jpegBytes) {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     const int widthTwips = pixelsToTwips(size.width()) + 20;
     const int heightTwips = pixelsToTwips(size.height()) + 500;
-    resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    outerSize_ = QSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    fitToFrame();
     return true;
+}
+
+// The 20 and 500 twips are room for the frame and the title bar around the
+// picture: the designed size is the outer one. Where the window manager draws
+// a frame, that frame takes the room and the inside is the picture, neither cut
+// off nor with an empty band under it (a real title bar is seldom exactly 500
+// twips). Without a frame (offscreen) the inside takes the designed size. The
+// frame is known only once the window manager has framed the window, so the
+// size is fitted again when the frame appears (and no more, so that a window
+// the candidate resized keeps its size when moved).
+void Form4::fitToFrame() {
+    if (!outerSize_.isValid()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const bool framed = frame.width() > 0 || frame.height() > 0;
+    waitingForFrame_ = !framed;
+    const QSize inside = framed ? image1_->size() : outerSize_;
+    if (size() != inside) {
+        resize(inside);
+    }
+}
+
+bool Form4::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+        if (waitingForFrame_) {
+            fitToFrame();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 FigureDisplay::~FigureDisplay() {

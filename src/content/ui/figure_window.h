@@ -18,13 +18,21 @@ public:
     explicit Form4(Messages& messages);
 
     /// Decodes the JPEG and sizes the window to it (picture plus 20 twips wide
-    /// and 500 twips high) in normal state. False when the bytes are no picture.
+    /// and 500 twips high, frame included) in normal state. False when the
+    /// bytes are no picture.
     bool loadPicture(const std::string& jpegBytes);
 
     [[nodiscard]] QLabel* image() const { return image1_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void fitToFrame();
+
     QLabel* image1_;
+    QSize outerSize_; // designed, frame included; invalid before the first picture
+    bool waitingForFrame_ = false;
 };
 
 /// ShowFigure for both the exam and the references window: owns Form4,
