@@ -4,6 +4,7 @@
 #include "app/app_controller.h"
 #include "history/sqlite_history.h"
 #include "review/printout.h"
+#include "support/app_session.h"
 #include "support/fakes.h"
 #include "support/history_printers.h"
 #include "support/recording_history.h"
@@ -11,10 +12,8 @@
 #include "support/widgets.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,30 +41,6 @@ bool progressShown() {
     return progress != nullptr && progress->isVisible();
 }
 
-// One area with a test of 15 one-point questions, areas "Clouds 1" to "Clouds 15".
-void writeTree(const bank::TreeWriter& writer) {
-    writer.writePrimary({"Select primary area", "Meteorology"});
-    writer.writeArea("Meteorology", {"Clouds"});
-    bank::TestData data;
-    data.highPercent = "0";
-    data.mediumPercent = "100";
-    data.lowPercent = "0";
-    data.lengthCode = "4";
-    data.passMark = "75";
-    writer.writeTestData("Meteorology", "Clouds", data);
-    std::vector<bank::LinkRow> rows;
-    for (int n = 1; n <= 30; ++n) {
-        rows.push_back({"1", "Met", std::to_string(n), "0"});
-        bank::Question q;
-        q.correct = "b";
-        writer.writeQuestion("Met", n, q);
-        bank::Reference ref;
-        ref.area = "Clouds " + std::to_string(n);
-        writer.writeReference("Met", n, ref);
-    }
-    writer.writeQuestionLink("Meteorology", "Clouds", rows);
-}
-
 /// Messages that note whether the result window was up when each was shown.
 class WatchingMessages final : public Messages {
 public:
@@ -79,7 +54,7 @@ public:
 
 class HistorySession : public ::testing::Test {
 protected:
-    HistorySession() { writeTree(tree.writer()); }
+    HistorySession() { test::writeSessionTree(tree.writer()); }
     ~HistorySession() override {
         controller.reset();
         flushDeletes();
@@ -90,17 +65,7 @@ protected:
         controller->start();
     }
 
-    void pickClouds() {
-        QWidget* dialog = shownWindow("Dialog");
-        ASSERT_NE(dialog, nullptr);
-        auto* combo = child<QComboBox>(dialog, "Combo1");
-        combo->setCurrentText("Meteorology");
-        combo->activated(combo->currentIndex());
-        auto* list = child<QListWidget>(dialog, "List1");
-        list->setCurrentRow(0);
-        click(child<QPushButton>(dialog, "OKButton"));
-        flushDeletes();
-    }
+    void pickClouds() { test::pickSessionTest("Clouds"); }
 
     /// Answers the first `correct` questions correctly, then finishes.
     void answerAndFinish(int correct) {
@@ -108,12 +73,7 @@ protected:
         ASSERT_NE(form1, nullptr);
         click(child<QLabel>(form1, "Label16")); // Start
         for (int p = 0; p < correct; ++p) {
-            const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(p)];
-            const char* button = letter == "a"   ? "Command1"
-                                 : letter == "b" ? "Command2"
-                                 : letter == "c" ? "Command3"
-                                                 : "Command4";
-            click(child<QPushButton>(form1, button));
+            click(child<QPushButton>(form1, test::correctAnswerButton(state, p)));
             click(child<QLabel>(form1, "Label21")); // Next
         }
         finish();

@@ -50,6 +50,14 @@ AppSession::~AppSession() {
 }
 
 void AppSession::pick(const char* test) const {
+    pickSessionTest(test);
+}
+
+const char* AppSession::correctButton(int position) const {
+    return correctAnswerButton(*state, position);
+}
+
+void pickSessionTest(const char* test) {
     QWidget* dialog = shownWindow("Dialog");
     ASSERT_NE(dialog, nullptr) << "no selection window";
     auto* combo = child<QComboBox>(dialog, "Combo1");
@@ -64,8 +72,8 @@ void AppSession::pick(const char* test) const {
     flushDeletes();
 }
 
-const char* AppSession::correctButton(int position) const {
-    const std::string& letter = state->exam.shownCorrectLetter[static_cast<std::size_t>(position)];
+const char* correctAnswerButton(const ProgramState& state, int position) {
+    const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(position)];
     return letter == "a"   ? "Command1"
            : letter == "b" ? "Command2"
            : letter == "c" ? "Command3"

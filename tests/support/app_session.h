@@ -17,6 +17,12 @@ namespace atpl::test {
 /// and Broken (no picture) for its question, and Chart for its answer.
 void writeSessionTree(const bank::TreeWriter& writer);
 
+/// Chooses Meteorology and test in the shown selection window and clicks OK.
+void pickSessionTest(const char* test);
+
+/// The exam's answer button under which position shows its correct answer.
+[[nodiscard]] const char* correctAnswerButton(const ProgramState& state, int position);
+
 /// The program on a session tree, started.
 struct AppSession {
     AppSession();
