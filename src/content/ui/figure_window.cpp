@@ -11,12 +11,12 @@
 
 namespace atpl::ui {
 
-Form4::Form4(Messages& messages) : QWidget(nullptr, Qt::Window), image1_(new QLabel(this)) {
+Form4::Form4(Messages& messages) : QWidget(nullptr, Qt::Window), picture_(new QLabel(this)) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Figure"));
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setScaledContents(false);
-    image1_->move(0, 0);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setScaledContents(false);
+    picture_->move(0, 0);
     installKeyboardLock(this, messages);
 }
 
@@ -28,8 +28,8 @@ bool Form4::loadPicture(const std::string& jpegBytes) {
     }
     const QSize size = picture.size();
     // Handing the decoded picture over saves a copy of a large figure.
-    image1_->setPixmap(QPixmap::fromImage(std::move(picture)));
-    image1_->resize(size);
+    picture_->setPixmap(QPixmap::fromImage(std::move(picture)));
+    picture_->resize(size);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     const int widthTwips = pixelsToTwips(size.width()) + 20;
     const int heightTwips = pixelsToTwips(size.height()) + 500;
@@ -53,7 +53,7 @@ void Form4::fitToFrame() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const bool framed = frame.width() > 0 || frame.height() > 0;
     waitingForFrame_ = !framed;
-    const QSize inside = framed ? image1_->size() : outerSize_;
+    const QSize inside = framed ? picture_->size() : outerSize_;
     if (size() != inside) {
         resize(inside);
     }

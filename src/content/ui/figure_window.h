@@ -22,7 +22,7 @@ public:
     /// bytes are no picture.
     bool loadPicture(const std::string& jpegBytes);
 
-    [[nodiscard]] QLabel* image() const { return image1_; }
+    [[nodiscard]] QLabel* image() const { return picture_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -30,7 +30,7 @@ protected:
 private:
     void fitToFrame();
 
-    QLabel* image1_;
+    QLabel* picture_; // Image1
     QSize outerSize_; // designed, frame included; invalid before the first picture
     bool waitingForFrame_ = false;
 };
