@@ -32,7 +32,7 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     EXPECT_EQ(form4->objectName(), "Form4");
     EXPECT_EQ(form4->windowTitle(), "Figure");
     EXPECT_TRUE(form4->isVisible());
-    EXPECT_EQ(form4->image()->size(), QSize(200, 150));
+    EXPECT_EQ(form4->picture()->size(), QSize(200, 150));
     EXPECT_EQ(form4->width(), ui::twipsToPixels(ui::pixelsToTwips(200) + 20));
     EXPECT_EQ(form4->height(), ui::twipsToPixels(ui::pixelsToTwips(150) + 500));
     EXPECT_EQ(fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg"), stored);
@@ -42,8 +42,8 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     display.showFigure(0, 0);
     display.showFigure(0, 1);
     EXPECT_EQ(fx.fakes.messages.shown, (std::vector<std::string>(3, ui::kFigureCannotBeShown)));
-    EXPECT_EQ(form4->image()->size(), QSize(200, 150)); // the last good figure stays
-    display.showFigure(1, 5);                           // an empty entry shows nothing
+    EXPECT_EQ(form4->picture()->size(), QSize(200, 150)); // the last good figure stays
+    display.showFigure(1, 5);                             // an empty entry shows nothing
     display.showFigure(1, 501);
     EXPECT_EQ(fx.fakes.messages.shown.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));

@@ -250,7 +250,7 @@ TEST(Desktop, WindowsAreFramedWholeAndStackedAsDesigned) {
     ASSERT_NE(form4, nullptr);
     waitForFrame(form4);
     const QSize picture(420, 300);
-    EXPECT_EQ(form4->image()->geometry(), QRect(QPoint(0, 0), picture));
+    EXPECT_EQ(form4->picture()->geometry(), QRect(QPoint(0, 0), picture));
     expectFramedWhole(form4, picture);
     const QImage shot = screenOf(form4);
     // Every row and column of the inside shows the picture's colour: no band.

@@ -22,7 +22,7 @@ public:
     /// bytes are no picture.
     bool loadPicture(const std::string& jpegBytes);
 
-    [[nodiscard]] QLabel* image() const { return picture_; }
+    [[nodiscard]] QLabel* picture() const { return picture_; }
 
 protected:
     bool event(QEvent* event) override;
