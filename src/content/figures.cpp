@@ -46,19 +46,20 @@ bool RestoreFigureHeader(std::string& bytes) {
     return true;
 }
 
-std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index) {
-    const auto& names = listKind == 1 ? viewer.questionFigures : viewer.answerFigures;
+std::string FigureName(const FigureViewer& viewer, FigureList list, int index) {
+    const auto& names =
+        list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
     if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
         return {};
     }
     return names[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
-                                      std::int16_t listKind, int index) {
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root, FigureList list,
+                                      int index) {
     viewer.selectedIndex = std::to_string(index);
-    viewer.listKind = listKind;
-    const std::string name = FigureName(viewer, listKind, index);
+    viewer.listKind = static_cast<std::int16_t>(list);
+    const std::string name = FigureName(viewer, list, index);
     if (name.empty()) {
         return std::nullopt;
     }

@@ -41,15 +41,13 @@ FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
 /// False when the bytes are too short to hold them.
 bool RestoreFigureHeader(std::string& bytes);
 
-/// The figure name at index of the list of kind listKind (1 = question
-/// figures, otherwise answer figures); empty for an empty entry or an index
+/// The figure name at index of list; empty for an empty entry or an index
 /// outside the list.
-std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index);
+std::string FigureName(const FigureViewer& viewer, FigureList list, int index);
 
-/// The restored bytes of the figure at index of the list of kind listKind
-/// (1 = question figures, 0 = answer figures), recording the choice in
-/// FigureViewer. Nothing when the entry is empty or the file is missing.
-std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
-                                      std::int16_t listKind, int index);
+/// The restored bytes of the figure at index of list, recording the choice
+/// in FigureViewer. Nothing when the entry is empty or the file is missing.
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root, FigureList list,
+                                      int index);
 
 } // namespace atpl

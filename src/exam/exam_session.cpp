@@ -135,7 +135,7 @@ std::string NumberBoxText(int position, bool tagged) {
 }
 
 std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent& content) {
-    if (session.started == 1) {
+    if (hasStarted(session)) {
         return std::nullopt;
     }
     session.started = 1;
@@ -148,10 +148,10 @@ std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent&
 }
 
 StartFace FlashStart(ExamSession& session) {
-    if (session.started != 0) {
+    if (hasStarted(session)) {
         return StartFace::Steady;
     }
-    if (session.flashPhase != 0) {
+    if (isBrightPhase(session)) {
         session.flashPhase = 0;
         return StartFace::Steady;
     }

@@ -26,7 +26,7 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg");
 
     ui::FigureDisplay display(fx.context);
-    display.showFigure(1, 1);
+    display.showFigure(FigureList::Question, 1);
     ui::Form4* form4 = display.window();
     ASSERT_NE(form4, nullptr);
     EXPECT_EQ(form4->objectName(), "Form4");
@@ -38,13 +38,13 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     EXPECT_EQ(fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg"), stored);
     EXPECT_TRUE(fx.fakes.messages.shown.empty());
 
-    display.showFigure(1, 2);
-    display.showFigure(0, 0);
-    display.showFigure(0, 1);
+    display.showFigure(FigureList::Question, 2);
+    display.showFigure(FigureList::Answers, 0);
+    display.showFigure(FigureList::Answers, 1);
     EXPECT_EQ(fx.fakes.messages.shown, (std::vector<std::string>(3, ui::kFigureCannotBeShown)));
     EXPECT_EQ(form4->picture()->size(), QSize(200, 150)); // the last good figure stays
-    display.showFigure(1, 5);                             // an empty entry shows nothing
-    display.showFigure(1, 501);
+    display.showFigure(FigureList::Question, 5);          // an empty entry shows nothing
+    display.showFigure(FigureList::Question, 501);
     EXPECT_EQ(fx.fakes.messages.shown.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
 

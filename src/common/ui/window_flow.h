@@ -29,8 +29,8 @@ public:
     /// it does not exist yet).
     virtual void bringFigureWindowToFront() = 0;
 
-    /// Shows figure index of the question (listKind 1) or answer (0) figure list.
-    virtual void showFigure(std::int16_t listKind, int index) = 0;
+    /// Shows figure index of the question's or the answers' figure list.
+    virtual void showFigure(FigureList list, int index) = 0;
 
     /// Marks the exam on testName and shows the result window over the exam
     /// window.

@@ -86,10 +86,9 @@ Form4* FigureDisplay::ensureWindow() {
     return form4_;
 }
 
-void FigureDisplay::showFigure(std::int16_t listKind, int index) {
-    const auto bytes =
-        LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
-    if (FigureName(context_.state.figures, listKind, index).empty()) {
+void FigureDisplay::showFigure(FigureList list, int index) {
+    const auto bytes = LoadFigure(context_.state.figures, context_.services.dataRoot, list, index);
+    if (FigureName(context_.state.figures, list, index).empty()) {
         return; // an empty entry of the list shows nothing
     }
     Form4* window = ensureWindow();

@@ -50,8 +50,12 @@ void showSummary(QLabel* label, const std::string& text) {
 } // namespace
 
 Form2::Form2(UiContext context, ResultPrinter& printer, QString testName)
+    : Form2(context, printer, std::move(testName), ownReferences_) {}
+
+Form2::Form2(UiContext context, ResultPrinter& printer, QString testName,
+             QPointer<Form3>& references)
     : QWidget(nullptr, Qt::Window), context_(context), printer_(printer),
-      testName_(std::move(testName)) {
+      testName_(std::move(testName)), form3_(references) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
     setFont(arial(design::kWindowPoints));
@@ -123,7 +127,9 @@ void Form2::buildControls() {
 }
 
 Form2::~Form2() {
-    delete form3_.data();
+    if (&form3_ == &ownReferences_) {
+        delete ownReferences_.data();
+    }
 }
 
 void Form2::Form_Load() {

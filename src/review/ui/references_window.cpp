@@ -92,9 +92,9 @@ Form3::Form3(UiContext context, std::string_view bankNumberText)
     closeButton->setText(QStringLiteral("Close"));
     connect(closeButton, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(questionGraphics_, &QComboBox::activated, this,
-            [this](int index) { chooseFigure(1, index); });
+            [this](int index) { chooseFigure(FigureList::Question, index); });
     connect(answerGraphics_, &QComboBox::activated, this,
-            [this](int index) { chooseFigure(0, index); });
+            [this](int index) { chooseFigure(FigureList::Answers, index); });
 
     installKeyboardLock(this, context_.services.messages);
     fillGraphics(bankNumberText);
@@ -119,10 +119,10 @@ void Form3::showReview(const ReviewDisplay& review) {
     activateWindow();
 }
 
-void Form3::chooseFigure(std::int16_t listKind, int index) {
+void Form3::chooseFigure(FigureList list, int index) {
     context_.flow.bringFigureWindowToFront();
     if (index >= 0) {
-        context_.flow.showFigure(listKind, index);
+        context_.flow.showFigure(list, index);
     }
 }
 

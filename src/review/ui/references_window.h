@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool open() const { return open_; }
 
 private:
-    void chooseFigure(std::int16_t listKind, int index);
+    void chooseFigure(FigureList list, int index);
     void Command1_Click();
 
     UiContext context_;
