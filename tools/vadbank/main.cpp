@@ -4,8 +4,9 @@
 #include "bank_source.h"
 #include "moodle_export.h"
 #include "moodle_import.h"
+#include "tree_build.h"
 #include "tree_check.h"
-#include "tree_io.h"
+#include "tree_dump.h"
 
 #include <QCoreApplication>
 #include <QFile>
