@@ -6,8 +6,12 @@
 // Owners: catalogue/ writes Catalogue and Backdrop; preparation/ writes
 // TestDefinition, BankIndex, DisabledList, LevelPool, SelectionTotals and
 // PreparedTest; content/ writes QuestionContent and FigureViewer; exam/ writes
-// ExamSession; results/ writes TestResult; review/ writes ReviewSelection and
-// ReviewContent.
+// ExamSession; results/ writes TestResult (and resets every record but
+// FigureViewer at "End"); review/ writes ReviewSelection and ReviewContent.
+// Another folder that changes a record at its moment calls its owner's
+// procedure (ClearBankIndexLists, ReadFigureList, LoadFigure, RecordWorkPath,
+// RecordScreenWidth). The one outside writer is preparation/, which sets
+// ExamSession.elapsedMinutes to 0 when a test is prepared.
 #pragma once
 
 #include <array>

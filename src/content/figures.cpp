@@ -46,6 +46,12 @@ bool RestoreFigureHeader(std::string& bytes) {
     return true;
 }
 
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, FigureViewer& viewer,
+                                FigureList list) {
+    return ReadFigureList(
+        root, path, list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures);
+}
+
 std::string FigureName(const FigureViewer& viewer, FigureList list, int index) {
     const auto& names =
         list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;

@@ -37,6 +37,10 @@ struct FigureListResult {
 FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
                                 std::array<std::string, 501>& names);
 
+/// Reads a figure list file into list of the viewer, as above.
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, FigureViewer& viewer,
+                                FigureList list);
+
 /// Puts the JPEG start bytes FF D8 FF E0 back at the start of a stored figure.
 /// False when the bytes are too short to hold them.
 bool RestoreFigureHeader(std::string& bytes);

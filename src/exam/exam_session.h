@@ -33,6 +33,10 @@ inline constexpr int kFlashIntervalMs = 300;
 inline constexpr const char* kPleaseClickStart = "Please click 'Start' to proceed.";
 inline constexpr const char* kAlreadyStarted = "The exam has already started ";
 
+/// The width of the screen's work area in twips, as the exam and result
+/// windows read it when they load.
+void RecordScreenWidth(ExamSession& session, std::int32_t width);
+
 // ---- Loading the exam window ----
 
 /// The exam window's load on the records, once the window has fitted itself

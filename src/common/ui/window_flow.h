@@ -1,6 +1,8 @@
 // How the windows reach each other. Each window gets the program state, the
 // seams and this flow; the program's wiring (app/) implements it and owns the
-// windows, so no window holds another window's class.
+// windows. Two windows hold another's class: the exam window owns its small
+// dialogs, and the result window opens the references window into a slot the
+// wiring owns.
 #pragma once
 
 #include "common/records.h"

@@ -285,7 +285,7 @@ void Form1::load() {
         tutorialBoxes_[tutorial++]->setPlainText(QString::fromLatin1(line.text));
     }
     ProgramState& state = context_.state;
-    state.exam.screenWidth = fitToWorkArea(this);
+    RecordScreenWidth(state.exam, fitToWorkArea(this));
     testNameBox_->setText(testName_);
 
     LoadExam(state, context_.services.dataRoot, context_.services.random);

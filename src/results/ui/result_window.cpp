@@ -4,6 +4,7 @@
 #include "common/ui/controls.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
+#include "exam/exam_session.h"
 #include "results/ui/result_window_design.h"
 #include "review/printout.h"
 #include "review/review.h"
@@ -133,7 +134,7 @@ Form2::~Form2() {
 }
 
 void Form2::Form_Load() {
-    context_.state.exam.screenWidth = fitToWorkArea(this);
+    RecordScreenWidth(context_.state.exam, fitToWorkArea(this));
 }
 
 void Form2::render() {
