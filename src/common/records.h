@@ -9,9 +9,9 @@
 // ExamSession; results/ writes TestResult (and resets every record but
 // FigureViewer at "End"); review/ writes ReviewSelection and ReviewContent.
 // Another folder that changes a record at its moment calls its owner's
-// procedure (ClearBankIndexLists, ReadFigureList, LoadFigure, RecordWorkPath,
-// RecordScreenWidth). The one outside writer is preparation/, which sets
-// ExamSession.elapsedMinutes to 0 when a test is prepared.
+// procedure (ClearBankIndexLists, ReadFigureList, RestoreListedFigures,
+// LoadFigure, RecordWorkPath, RecordScreenWidth). The one outside writer is preparation/, which
+// sets ExamSession.elapsedMinutes to 0 when a test is prepared.
 #pragma once
 
 #include <array>

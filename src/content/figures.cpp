@@ -4,6 +4,8 @@
 #include "common/errors.h"
 #include "common/field_reader.h"
 
+#include <algorithm>
+
 namespace atpl {
 
 std::string referenceFilePath(std::string_view bank, std::string_view numberText,
@@ -50,6 +52,18 @@ FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, Fig
                                 FigureList list) {
     return ReadFigureList(
         root, path, list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures);
+}
+
+FigureListNames ListedFigures(const FigureViewer& viewer, FigureList list) {
+    const auto& from = list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
+    FigureListNames names;
+    std::copy_n(from.begin(), names.size(), names.begin());
+    return names;
+}
+
+void RestoreListedFigures(FigureViewer& viewer, FigureList list, const FigureListNames& names) {
+    auto& to = list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
+    std::copy(names.begin(), names.end(), to.begin());
 }
 
 std::string FigureName(const FigureViewer& viewer, FigureList list, int index) {

@@ -6,6 +6,8 @@
 
 #include "common/records.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,16 @@ struct FigureListResult {
 /// before a failure stay; the others keep what they held).
 FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
                                 std::array<std::string, 501>& names);
+
+/// The fields of a figure list file.
+inline constexpr std::size_t kFigureListFields = 11;
+using FigureListNames = std::array<std::string, kFigureListFields>;
+
+/// The names a figure list file filled into list of the viewer.
+FigureListNames ListedFigures(const FigureViewer& viewer, FigureList list);
+
+/// Puts names back as the entries a figure list file fills in list.
+void RestoreListedFigures(FigureViewer& viewer, FigureList list, const FigureListNames& names);
 
 /// Reads a figure list file into list of the viewer, as above.
 FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, FigureViewer& viewer,

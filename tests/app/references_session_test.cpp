@@ -5,6 +5,7 @@
 #include "support/app_session.h"
 #include "support/widgets.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +64,13 @@ TEST_F(ReferencesSession, StaysOpenAfterEndUntilItsOwnClose) {
     EXPECT_EQ(controller->references(), form3);
     EXPECT_EQ(reviewedQuestion(form3), first);
     EXPECT_EQ(child<QLineEdit>(form3, "Text1")->text(), yourAnswer);
+    // Its figure lists show what it listed, whatever the shared lists hold
+    // since (the next exam fills them with its own question's figures).
+    state->figures.questionFigures[0] = "Gone";
+    test::choose(child<QComboBox>(form3, "Combo1"), 0);
+    EXPECT_NE(shownWindow("Form4"), nullptr);
+    EXPECT_EQ(state->figures.questionFigures[0], "Chart");
+    EXPECT_TRUE(fakes.messages.shown.empty());
 
     // The next test's result window reviews into the same window.
     form2 = finishClouds();

@@ -104,6 +104,8 @@ void Form3::fillGraphics(std::string_view bankNumberText) {
     const DataRoot& root = context_.services.dataRoot;
     fillCombo(answerGraphics_, FillAnswerGraphics(context_.state, root, bankNumberText));
     fillCombo(questionGraphics_, FillQuestionGraphics(context_.state, root, bankNumberText));
+    questionFigures_ = ListedFigures(context_.state.figures, FigureList::Question);
+    answerFigures_ = ListedFigures(context_.state.figures, FigureList::Answers);
 }
 
 void Form3::showReview(const ReviewDisplay& review) {
@@ -122,6 +124,10 @@ void Form3::showReview(const ReviewDisplay& review) {
 void Form3::chooseFigure(FigureList list, int index) {
     context_.flow.bringFigureWindowToFront();
     if (index >= 0) {
+        // The figures this window listed, even when the exam window or a new
+        // test has filled the shared lists since.
+        RestoreListedFigures(context_.state.figures, list,
+                             list == FigureList::Question ? questionFigures_ : answerFigures_);
         context_.flow.showFigure(list, index);
     }
 }
