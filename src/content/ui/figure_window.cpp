@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cstdlib> // defines __GLIBC__ with the GNU C library
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
