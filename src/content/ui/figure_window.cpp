@@ -43,7 +43,7 @@ struct JpegReader {
     }
 
     // Whether the header names a picture; only the header is read.
-    bool decodable() {
+    [[nodiscard]] bool decodable() const {
         if (!reader.canRead()) {
             return false;
         }
