@@ -5,7 +5,6 @@
 // a window showing the same figure), the resident memory at the end with the
 // last figure still shown, and once the figure window is closed.
 // Usage: full_session DATA_ROOT
-#include "app/allocator.h"
 #include "app/app_controller.h"
 #include "common/data_root.h"
 #include "common/random.h"
@@ -90,7 +89,6 @@ int fail(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    atpl::app::handLargeBlocksBack(); // as the program does
     QApplication app(argc, argv);
     if (argc < 2) {
         return fail("no data root given");

@@ -1,6 +1,5 @@
 // ATPL Theory Practice: practice for the airline transport pilot licence
 // theory examinations.
-#include "app/allocator.h"
 #include "app/app_controller.h"
 #include "app/command_line.h"
 #include "app/history_options.h"
@@ -19,7 +18,6 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    atpl::app::handLargeBlocksBack();
     // Read before the application object exists, so that --help, --version and
     // a wrong --data answer on any terminal, with or without a display.
     QStringList arguments;
