@@ -157,7 +157,8 @@ void FigureDisplay::showFigure(std::int16_t listKind, int index) {
     }
     Form4* window = ensureWindow();
     if (!bytes || !window->loadPicture(*bytes)) {
-        // A figure broken past its header cost the picture shown before.
+        // A figure broken past its header cost the picture shown before: it
+        // comes back from its file.
         if (window->isVisible() && !window->hasPicture() && !shownName_.empty()) {
             const auto shown = ReadFigure(context_.services.dataRoot, shownName_);
             if (!shown || !window->loadPicture(*shown)) {
