@@ -14,7 +14,7 @@
 
 namespace {
 
-void checkImport(const atpl::bank::MoodleImport& imported) {
+void checkImport(const atpl::bank::BankImport& imported) {
     const auto& figures = imported.source.figures;
     for (const auto& bank : imported.source.banks) {
         for (const auto& q : bank.questions) {

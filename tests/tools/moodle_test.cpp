@@ -89,7 +89,7 @@ std::string file(const std::string& name, const std::string& bytes) {
            "</file>";
 }
 
-const SourceQuestion& only(const MoodleImport& imported, const std::string& text) {
+const SourceQuestion& only(const BankImport& imported, const std::string& text) {
     for (const auto& bank : imported.source.banks) {
         for (const auto& q : bank.questions) {
             if (q.content.text == text) {
@@ -131,7 +131,17 @@ TEST(HtmlText, ReadsWhatAReaderSees) {
         {"table_cells", "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>",
          "1 2\n3"},
         {"lone_angle_bracket", "a < b and c<=d", "a < b and c<=d"},
-        {"list_items", "<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
+        {"bullets", "<ul><li>one</li><li>two</li></ul>", "\u2022 one\n\u2022 two"},
+        {"numbered_lists",
+         "<p>Which?</p><ol><li>ice</li><li> rain</li></ol><ol start=\"3\">"
+         "<li>fog</li></ol><ol type=\"a\"><li>x</li><li>y</li></ol>",
+         "Which?\n1. ice\n2. rain\n3. fog\na. x\nb. y"},
+        {"superscripts", "10<sup>3</sup> hPa, 10<sup>-5</sup>, m<sup>12</sup>, x<sup>n+1</sup>",
+         "10\u00B3 hPa, 10^-5, m\u00B9\u00B2, x^(n+1)"},
+        {"subscripts", "H<sub>2</sub>O and V<sub>NE</sub>, 10 <sup>4</sup>",
+         "H_2O and V_(NE), 10 ^4"},
+        {"every_html4_entity", "&alpha;&Delta;&le;&spades;&thetasym;&apos;",
+         "\u03B1\u0394\u2264\u2660\u03D1'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,12 +277,8 @@ TEST(MoodleImport, RefusesFilesItCannotTakeWholly) {
               question("Pair", "?", answer(100, "a") + answer(0, "b"))),
          {"no question can be imported", "\"Essay one\" (essay)", "\"Pair\" (multichoice)"}},
         {"empty_quiz", quiz(""), {"no question can be imported (the file holds none)"}},
-        {"text_outside_windows_1252",
-         quiz(filler() + question("Approx", "About \u2248 5 NM?")),
-         {"question \"Approx\" (line", "U+2248 cannot be stored"}},
         {"not_xml", "<quiz><question>", {"in.xml:1:"}},
         {"not_a_quiz", "<html><body/></html>", {"not a Moodle XML question file"}},
-        {"too_few_for_a_test", quiz(filler(5)), {"no bank holds enough questions for a test"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

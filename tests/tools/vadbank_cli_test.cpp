@@ -117,7 +117,7 @@ TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
         {"other_files_with_force",
          {"import-moodle", arg(good), "other", "--force"},
          1,
-         "holds more than bank sources"},
+         "not written by an import"},
         {"missing_file", {"import-moodle", "absent.xml", "new"}, 1, "cannot be read"},
     };
     for (const auto& s : steps) {
@@ -125,6 +125,29 @@ TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
         const auto run = vadbank(s.args, work.root());
         EXPECT_EQ(run.status, s.status) << run.output;
         EXPECT_NE(run.output.find(s.output), std::string::npos) << run.output;
+    }
+    // What the maintainer added to an earlier import is never deleted: --force
+    // refuses, naming the file, and the folder stays as it was.
+    struct Added {
+        const char* name;
+        const char* file;
+    };
+    for (const Added& added :
+         {Added{"own_bank", "banks/my-own-bank.yaml"}, Added{"deeper_note", "banks/sub/notes.txt"},
+          Added{"beside_the_catalogue", "README"}}) {
+        SCOPED_TRACE(added.name);
+        const fs::path file = work.root() / "out" / added.file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "mine";
+        const auto before = filesOf(work.root() / "out");
+        const auto run = vadbank({"import-moodle", arg(good), "out", "--force"}, work.root());
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(added.file), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("not written by the earlier import"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(filesOf(work.root() / "out"), before);
+        fs::remove(file);
+        fs::remove(work.root() / "out" / "banks" / "sub");
     }
     EXPECT_EQ(filesOf(work.root() / "other"),
               (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
