@@ -7,15 +7,38 @@
 #include <QPainter>
 #include <QtGlobal>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace atpl::bank {
 namespace {
 
-/// Keeps the image decoders' messages ("libpng error: ...") off the
-/// terminal while it lives; the caller reports a damaged picture itself.
+/// Keeps the image decoders' complaints off the terminal while it lives:
+/// Qt's messages, and what libpng prints on the standard error itself
+/// ("libpng error: ..."). The caller reports a damaged picture once.
 class QuietDecoders {
 public:
-    QuietDecoders() : previous_(qInstallMessageHandler(ignore)) {}
-    ~QuietDecoders() { qInstallMessageHandler(previous_); }
+    QuietDecoders() : previous_(qInstallMessageHandler(ignore)) {
+        std::fflush(stderr);
+        savedError_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (savedError_ >= 0 && null >= 0) {
+            ::dup2(null, 2);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietDecoders() {
+        std::fflush(stderr);
+        if (savedError_ >= 0) {
+            ::dup2(savedError_, 2);
+            ::close(savedError_);
+        }
+        qInstallMessageHandler(previous_);
+    }
     QuietDecoders(const QuietDecoders&) = delete;
     QuietDecoders& operator=(const QuietDecoders&) = delete;
 
@@ -23,6 +46,7 @@ private:
     static void ignore(QtMsgType /*type*/, const QMessageLogContext& /*context*/,
                        const QString& /*text*/) {}
     QtMessageHandler previous_;
+    int savedError_ = -1;
 };
 
 } // namespace
