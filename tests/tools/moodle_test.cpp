@@ -9,6 +9,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QXmlStreamReader>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,12 @@ TEST(MoodleImport, SkipsWhatIsNotSingleAnswerMultipleChoice) {
                       answer(0, "c")),
          "answer a has no text"},
         {"no_question_text", question("Q", "<p>&#32;</p>", three), "the question has no text"},
+        {"answer_names_others_by_letter",
+         question("Q", "?", answer(100, "a") + answer(0, "b") + answer(0, "Both a and b")),
+         "answer c (\"Both a and b\") names other answers by their letters"},
+        {"character_outside_windows_1252", question("Q", "About \u2248 5 NM?", three),
+         "U+2248 \u2248 cannot be stored (the banks hold Windows-1252 text); --transliterate "
+         "writes \"~\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +287,20 @@ TEST(MoodleImport, RefusesFilesItCannotTakeWholly) {
          {"no question can be imported", "\"Essay one\" (essay)", "\"Pair\" (multichoice)"}},
         {"empty_quiz", quiz(""), {"no question can be imported (the file holds none)"}},
         {"not_xml", "<quiz><question>", {"in.xml:1:"}},
+        {"invalid_utf8_at_its_line",
+         "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"essay\"><name><text>\xFF</text>",
+         {"in.xml:3: not UTF-8 text"}},
+        {"deeply_nested_text",
+         quiz("<question type=\"multichoice\"><name><text>Nested</text></name><questiontext>"
+              "<text>" +
+              [] {
+                  std::string deep;
+                  for (int i = 0; i < 100000; ++i) {
+                      deep += "<b>";
+                  }
+                  return deep;
+              }()),
+         {"question \"Nested\" (line", "nests elements more than 200 deep"}},
         {"not_a_quiz", "<html><body/></html>", {"not a Moodle XML question file"}},
     };
     for (const auto& c : cases) {
@@ -291,6 +314,143 @@ TEST(MoodleImport, RefusesFilesItCannotTakeWholly) {
             }
         }
     }
+}
+
+/// The notes of an import, one a line.
+std::string notesOf(const BankImport& imported) {
+    std::string notes;
+    for (const auto& n : imported.notes) {
+        notes += n + "\n";
+    }
+    return notes;
+}
+
+TEST(MoodleImport, EachRuleOnItsOwnFixture) {
+    struct Case {
+        const char* name;
+        std::string question; // the one question of the category "Case"
+        bool transliterate = false;
+        std::string text;       // its text as stored, when checked
+        std::string background; // its background as stored, when checked
+        std::string note;       // a note the import gives, when checked
+    };
+    const std::string three = answer(0, "a") + answer(100, "b") + answer(0, "c");
+    const Case cases[] = {
+        {"no_explanation_restates_the_answer", question("Q", "Q?", three), false, "Q?",
+         "The source of this question gave no explanation. The correct answer is: b",
+         "1 question(s) came without an explanation"},
+        {"superscript_keeps_its_value", question("Q", "10<sup>3</sup> hPa?", three), false,
+         "10\xB3 hPa?", "", ""},
+        {"numbered_statements_keep_their_numbers",
+         question("Q", "<p>Which?</p><ol><li>ice</li><li>fog</li></ol>",
+                  answer(100, "1 and 2") + answer(0, "1 only") + answer(0, "2 only")),
+         false, "Which?\r\n1. ice\r\n2. fog", "", ""},
+        {"transliterated", question("Q", "\u0394ISA \u2264 10 \u03B1?", three), true,
+         "deltaISA <= 10 alpha?", "", "U+0394 \u0394 -> \"delta\""},
+        {"answer_order_fixed_in_the_file",
+         question("Q", "Q?", three + "<shuffleanswers>0</shuffleanswers>"), false, "", "",
+         "the file keeps the answers in their order (shuffleanswers 0); the program always "
+         "shuffles them (1 question(s): \"Q\")"},
+        {"partial_credit",
+         question("Q", "Q?", answer(50, "a") + answer(100, "b") + answer(-50, "c")), false, "", "",
+         "partial or negative credit of other answers dropped"},
+        {"answer_feedback",
+         question("Q", "Q?",
+                  "<answer fraction=\"100\"><text>a</text><feedback><text>Yes!</text></feedback>"
+                  "</answer>" +
+                      answer(0, "b") + answer(0, "c")),
+         false, "", "", "feedback on single answers dropped"},
+        {"penalty", question("Q", "Q?", three + "<penalty>0.3333333</penalty>"), false, "", "",
+         "the penalty for each wrong try dropped"},
+        {"all_of_the_above_kept",
+         question("Q", "Q?", answer(0, "a") + answer(0, "b") + answer(100, "All of the above")),
+         false, "Q?", "", "an answer speaks of the others"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options;
+        options.transliterate = c.transliterate;
+        const auto imported =
+            importMoodle(quiz(category("$course$/top/Case") + c.question), "in.xml", options);
+        ASSERT_TRUE(imported.skipped.empty()) << describeSkipped(imported.skipped);
+        const auto& q = imported.source.banks.at(0).questions.at(0);
+        if (!c.text.empty()) {
+            EXPECT_EQ(q.content.text, c.text);
+        }
+        if (!c.background.empty()) {
+            EXPECT_EQ(q.reference.comments, c.background);
+        }
+        EXPECT_NE(notesOf(imported).find(c.note), std::string::npos) << notesOf(imported);
+    }
+}
+
+TEST(MoodleImport, CategoryIsNamedByItsTextAlone) {
+    const auto imported =
+        importMoodle(quiz("<question type=\"category\"><category><text>$course$/top/Met</text>"
+                          "<info><text>Correct!</text></info></category></question>" +
+                          question("Q", "Q?")),
+                     "in.xml");
+    EXPECT_EQ(imported.source.banks.at(0).name, "Met");
+}
+
+TEST(MoodleImport, SmallBanksShareATestAndNoFileIsTooSmall) {
+    struct Case {
+        const char* name;
+        std::vector<int> categories; // questions per category
+        std::vector<std::string> tests;
+        std::string lacking; // said of the banks in no test
+    };
+    const Case cases[] = {
+        {"each_bank_its_own_test", {40, 40}, {"Case 0", "Case 1"}, ""},
+        {"small_banks_together", {12, 12, 12}, {"All questions"}, ""},
+        {"big_and_small", {40, 20, 20}, {"Case 0", "Smaller banks"}, ""},
+        {"too_few_for_any_test", {3}, {}, "too few for even a 30-minute test, which needs about"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        for (std::size_t k = 0; k < c.categories.size(); ++k) {
+            body += category("$course$/top/Case " + std::to_string(k)) + filler(c.categories[k]);
+        }
+        const auto imported = importMoodle(quiz(body), "in.xml");
+        EXPECT_EQ(imported.source.banks.size(), c.categories.size());
+        std::vector<std::string> names;
+        std::set<std::string> banksDrawn;
+        for (const auto& test : imported.source.primary.at(1).tests) {
+            names.push_back(test.name);
+            for (const auto& link : test.links) {
+                banksDrawn.insert(link.bank);
+            }
+        }
+        EXPECT_EQ(names, c.tests);
+        if (!c.tests.empty()) {
+            EXPECT_EQ(banksDrawn.size(), c.categories.size()); // every bank in some test
+        }
+        std::string said;
+        for (const auto& line : imported.tests) {
+            said += line + "\n";
+        }
+        EXPECT_NE(said.find(c.lacking), std::string::npos) << said;
+    }
+}
+
+TEST(MoodleImport, ACategoryTooLargeForOneBankIsSplit) {
+    std::string body = category("$course$/top/Huge");
+    body.reserve(32770 * 200);
+    for (int i = 0; i < 32770; ++i) {
+        body += "<question type=\"multichoice\"><name><text>H</text></name><questiontext>"
+                "<text>H?</text></questiontext><generalfeedback><text>Why.</text>"
+                "</generalfeedback>" +
+                answer(100, "a") + answer(0, "b") + answer(0, "c") + "</question>\n";
+    }
+    const auto imported = importMoodle(quiz(body), "in.xml");
+    ASSERT_EQ(imported.source.banks.size(), 2u);
+    EXPECT_EQ(imported.source.banks[0].name, "Huge");
+    EXPECT_EQ(imported.source.banks[0].questions.size(), 32767u);
+    EXPECT_EQ(imported.source.banks[0].questions.back().number, 32767);
+    EXPECT_EQ(imported.source.banks[1].name, "Huge 2");
+    EXPECT_EQ(imported.source.banks[1].questions.size(), 3u);
+    EXPECT_NE(notesOf(imported).find("split into 2 banks"), std::string::npos);
 }
 
 TEST(MoodleImport, CategoriesGiveStableDistinctBankNames) {
