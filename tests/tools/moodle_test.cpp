@@ -3,6 +3,7 @@
 #include "moodle_export.h"
 #include "moodle_import.h"
 #include "moodle_pictures.h"
+#include "text_imports.h"
 
 #include "common/text_codec.h"
 #include "support/jpeg.h"
@@ -529,6 +530,137 @@ TEST(MoodleImport, PicturesBecomeJpegFigures) {
     }
 }
 
+std::string bigEndian(std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+/// A PNG chunk: length, type and data, and their CRC.
+std::string pngChunk(const std::string& typeAndData) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : typeAndData) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return bigEndian(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData +
+           bigEndian(~crc);
+}
+
+/// A PNG file that claims the given size and holds no pixels.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) +
+           pngChunk("IHDR" + bigEndian(width) + bigEndian(height) +
+                    std::string("\x08\x02\0\0\0", 5)) +
+           pngChunk("IDAT") + pngChunk("IEND");
+}
+
+TEST(MoodleImport, LargePicturesAreScaledAndHugeOnesRefused) {
+    QImage large(6000, 6000, QImage::Format_RGB32);
+    large.fill(QColor(30, 90, 160));
+    QByteArray largePng;
+    QBuffer buffer(&largePng);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    large = QImage();
+
+    const auto imported =
+        importMoodle(quiz(question("Large", "Large?", fourAnswers(), "multichoice",
+                                   file("chart.png", largePng.toStdString())) +
+                          question("Huge", "Huge?", fourAnswers(), "multichoice",
+                                   file("huge.png", pngClaiming(20000, 20000)))),
+                     "in.xml");
+
+    EXPECT_EQ(jpegSize(imported.source.figures.at("chart")), QSize(1000, 1000));
+    EXPECT_EQ(imported.source.figures.size(), 1u);
+    const std::string notes = notesOf(imported);
+    EXPECT_NE(notes.find("the file chart.png was scaled from 6000 x 6000 to 1000 x 1000 pixels"),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("the file huge.png is too large (20000 x 20000 pixels"), std::string::npos)
+        << notes;
+}
+
+TEST(MoodleImport, TheExportIsWhatMoodleReads) {
+    auto source = test::fixtureSource(3);
+    auto& q = source.banks[0].questions[1];
+    q.reference.figures[0] = "chart";
+    q.reference.answerFigures[0] = "key";
+    source.figures["key"] = test::makeJpeg(4, 4);
+    const QByteArray xml = exportMoodle(source);
+
+    // Moodle's reading: each question in the category before it, <single>
+    // for one answer, the answer at fraction 100 the key, and every file of
+    // a text shown from that text.
+    QXmlStreamReader reader(xml);
+    QString currentCategory;
+    int questions = 0;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("quiz")) {
+            continue;
+        }
+        ASSERT_EQ(reader.name(), QLatin1String("question"));
+        const QString type = reader.attributes().value("type").toString();
+        std::map<QString, QString> fields;
+        std::vector<QString> fractions;
+        std::map<QString, std::pair<QString, QStringList>> texts; // element -> text, files
+        while (reader.readNextStartElement()) {
+            const QString element = reader.name().toString();
+            if (element == "category" || element == "name") {
+                reader.readNextStartElement();
+                fields[element] = reader.readElementText(QXmlStreamReader::SkipChildElements);
+                reader.skipCurrentElement();
+            } else if (element == "questiontext" || element == "generalfeedback" ||
+                       element == "answer") {
+                const QString key =
+                    element == "answer" ? element + QString::number(fractions.size()) : element;
+                if (element == "answer") {
+                    fractions.push_back(reader.attributes().value("fraction").toString());
+                }
+                while (reader.readNextStartElement()) {
+                    if (reader.name() == QLatin1String("text")) {
+                        texts[key].first = reader.readElementText();
+                    } else if (reader.name() == QLatin1String("file")) {
+                        EXPECT_EQ(reader.attributes().value("encoding"), QLatin1String("base64"));
+                        texts[key].second.append(reader.attributes().value("name").toString());
+                        reader.skipCurrentElement();
+                    } else {
+                        reader.skipCurrentElement();
+                    }
+                }
+            } else {
+                fields[element] = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            }
+        }
+        if (type == "category") {
+            currentCategory = fields.at("category");
+            continue;
+        }
+        SCOPED_TRACE(fields["name"].toStdString());
+        ++questions;
+        EXPECT_EQ(type, "multichoice");
+        EXPECT_EQ(currentCategory, "$course$/top/" + QString::fromStdString(source.banks[0].name));
+        EXPECT_EQ(fields["single"], "true");
+        EXPECT_EQ(std::count(fractions.begin(), fractions.end(), "100"), 1);
+        for (const auto& [element, content] : texts) {
+            for (const auto& name : content.second) {
+                EXPECT_TRUE(content.first.contains("@@PLUGINFILE@@/" + name))
+                    << element.toStdString();
+            }
+            if (element.startsWith("answer")) {
+                EXPECT_TRUE(content.second.isEmpty()); // the key is never shown by its picture
+            }
+        }
+        if (fields["name"].endsWith(" " + QString::number(q.number))) {
+            EXPECT_EQ(texts["questiontext"].second, QStringList{"chart.jpg"});
+            EXPECT_EQ(texts["generalfeedback"].second, QStringList{"key.jpg"});
+        }
+    }
+    EXPECT_EQ(questions, 9);
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+}
+
 TEST(MoodleImport, ExportedBanksComeBackUnchanged) {
     auto source = test::fixtureSource(14);
     auto& qs = source.banks[0].questions;
@@ -573,6 +705,92 @@ TEST(MoodleImport, ExportedBanksComeBackUnchanged) {
     }
     EXPECT_EQ(imported.source.figures.at("chart"), source.figures.at("chart"));
     EXPECT_EQ(imported.source.figures.size(), 1u); // only figures that questions show
+}
+
+// ---- GIFT and Aiken ------------------------------------------------------------
+
+TEST(TextImports, GiftQuestionsAsTeachersWriteThem) {
+    struct Case {
+        const char* name;
+        std::string gift;
+        std::string text;    // of the one question
+        std::string answers; // a|b|c|d as stored
+        std::string correct;
+        std::string background;
+    };
+    const Case cases[] = {
+        {"answers_and_general_feedback",
+         "::ISA:: ISA temperature at MSL? {\n=15 \u00B0C # right\n~10 \u00B0C\n~0 "
+         "\u00B0C\n####At MSL: 15 \u00B0C.}",
+         "ISA temperature at MSL?",
+         "15 \xB0"
+         "C|10 \xB0"
+         "C|0 \xB0"
+         "C|",
+         "a",
+         "At MSL: 15 \xB0"
+         "C."},
+        {"escapes", "::E:: 2 \\= 2\\: true, \\{x\\} \\# \\~ \\\\?{~no =yes ~maybe}",
+         "2 = 2: true, {x} # ~ \\?", "no|yes|maybe|", "b", ""},
+        {"line_break_escape", "Line\\none{=a ~b ~c ~d}", "Line\r\none", "a|b|c|d", "a", ""},
+        {"html_format", "::H::[html]<p>10<sup>3</sup> hPa</p>{=[plain]<a> ~b ~c}", "10\xB3 hPa",
+         "<a>|b|c|", "a", ""},
+        {"markdown_taken_as_written", "[markdown]**Bold** text{=a ~b ~c}", "**Bold** text",
+         "a|b|c|", "a", ""},
+        {"missing_word", "The capital of France is {~Lyon =Paris ~Nice} by far.",
+         "The capital of France is _____ by far.", "Lyon|Paris|Nice|", "b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto imported =
+            importGift(QByteArray::fromStdString(
+                           "// a comment\n$CATEGORY: $course$/top/ATPL/Met\n\n" + c.gift + "\n"),
+                       "in.gift");
+        ASSERT_TRUE(imported.skipped.empty()) << describeSkipped(imported.skipped);
+        ASSERT_EQ(imported.source.banks.size(), 1u);
+        EXPECT_EQ(imported.source.banks[0].name, "Met");
+        const auto& q = imported.source.banks[0].questions.at(0);
+        EXPECT_EQ(q.content.text, c.text);
+        EXPECT_EQ(q.content.answerA + "|" + q.content.answerB + "|" + q.content.answerC + "|" +
+                      q.content.answerD,
+                  c.answers);
+        EXPECT_EQ(q.content.correct, c.correct);
+        if (!c.background.empty()) {
+            EXPECT_EQ(q.reference.comments, c.background);
+        }
+    }
+
+    const auto skipped = importGift("::T:: Sky blue?{T}\n\n::S:: Name it.{=x =y}\n\n"
+                                    "::M:: Pick.{~%50%a ~%50%b ~%-100%c}\n\n::D:: Just text.\n\n"
+                                    "::Ok:: Fine?{=a ~b ~c}\n",
+                                    "in.gift");
+    EXPECT_EQ(describeSkipped(skipped.skipped),
+              "  line 1 \"T\" (truefalse): true/false questions are not multiple choice\n"
+              "  line 3 \"S\" (shortanswer): short answer questions are not multiple choice\n"
+              "  line 5 \"M\" (multichoice): more than one answer may be chosen "
+              "(multiple-answer)\n"
+              "  line 7 \"D\" (description): a description (it has no answers)\n");
+}
+
+TEST(TextImports, AikenQuestions) {
+    const auto imported = importAiken("What is the ISA lapse rate?\nA) 2 \u00B0C per 1000 ft\n"
+                                      "B) 3 \u00B0C per 1000 ft\nC. 1.5 \u00B0C per 1000 ft\n"
+                                      "ANSWER: A\n\nPick one:\nA) x\nB) y\nC) z\nD) w\n"
+                                      "ANSWER: d\n\nUnfinished?\nA) 1\nB) 2\nC) 3\n",
+                                      "in.txt");
+    ASSERT_EQ(imported.source.banks.size(), 1u);
+    const auto& questions = imported.source.banks[0].questions;
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].content.text, "What is the ISA lapse rate?");
+    EXPECT_EQ(questions[0].content.answerC, "1.5 \xB0"
+                                            "C per 1000 ft");
+    EXPECT_EQ(questions[0].content.answerD, "");
+    EXPECT_EQ(questions[0].content.correct, "a");
+    EXPECT_EQ(questions[1].content.correct, "d");
+    EXPECT_EQ(questions[1].reference.comments,
+              "The source of this question gave no explanation. The correct answer is: w");
+    EXPECT_EQ(describeSkipped(imported.skipped),
+              "  line 14 \"Unfinished?\" (multichoice): the file ends before its ANSWER line\n");
 }
 
 } // namespace
