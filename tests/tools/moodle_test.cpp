@@ -168,6 +168,7 @@ TEST(HtmlText, WrittenHtmlReadsBackExactly) {
         "<tags> & &amp; entities",
         QString("control \x01 and \u0081 characters"),
         "blank \n at line ends \n",
+        "\uFEFFa byte order mark is a character too",
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text.toStdString());

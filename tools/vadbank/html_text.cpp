@@ -57,7 +57,7 @@ QString decodeReferences(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
             if (const auto ref = reference(text, i)) {
-                out += QString::fromUcs4(&ref->first, 1);
+                out += codePointText(ref->first);
                 i += ref->second - 1;
                 continue;
             }
@@ -174,7 +174,7 @@ public:
             out_ += ' ';
             pendingSpace_ = false;
         }
-        out_ += QString::fromUcs4(&c, 1);
+        out_ += codePointText(c);
         lineHasContent_ = true;
     }
     void blank() { pendingSpace_ = pendingSpace_ || lineHasContent_; }
@@ -402,6 +402,15 @@ HtmlText htmlToText(const QString& html) {
     }
     result.text = text.text();
     return result;
+}
+
+QString codePointText(char32_t c) {
+    if (c < 0x10000) {
+        return QString(QChar(static_cast<char16_t>(c)));
+    }
+    const std::array<QChar, 2> pair = {QChar(QChar::highSurrogate(c)),
+                                       QChar(QChar::lowSurrogate(c))};
+    return QString(pair.data(), 2);
 }
 
 HtmlText formattedText(const QString& text, const QString& format) {

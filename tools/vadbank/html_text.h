@@ -32,6 +32,10 @@ HtmlText htmlToText(const QString& html);
 /// "plain_text" and "markdown" (taken as written).
 HtmlText formattedText(const QString& text, const QString& format);
 
+/// One character as a string. (QString::fromUcs4 would drop U+FEFF as a
+/// byte order mark.)
+QString codePointText(char32_t c);
+
 /// HTML that htmlToText reads back as exactly the given text.
 QString textToHtml(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "import_writer.h"
 
+#include "html_text.h"
 #include "moodle_pictures.h"
 #include "question_rules.h"
 #include "test_fitting.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kMostQuestionsInABank = 32767;
 
 bool holds1252(char32_t c) {
-    const QString one = QString::fromUcs4(&c, 1);
+    const QString one = codePointText(c);
     return fromWindows1252(toWindows1252(one)) == one;
 }
 
@@ -67,7 +68,7 @@ QString safeName(const QString& wanted, const QString& fallback) {
         const bool bad = c < 0x20 || (c >= 0x7F && c <= 0x9F) ||
                          (c < 0x10000 && forbidden.contains(QChar(static_cast<char16_t>(c)))) ||
                          !holds1252(c);
-        name += bad ? QString('_') : QString::fromUcs4(&c, 1);
+        name += bad ? QString('_') : codePointText(c);
     }
     name = name.simplified().left(60);
     while (!name.isEmpty() && (name.back() == '.' || name.back() == ' ')) {
@@ -91,7 +92,7 @@ std::string shortLabel(const std::string& name, const std::string& minutes) {
 
 std::string codePoint(char32_t c) {
     return "U+" + QString::number(c, 16).toUpper().rightJustified(4, '0').toStdString() + " " +
-           QString::fromUcs4(&c, 1).toStdString();
+           codePointText(c).toStdString();
 }
 
 /// Answers that name other answers by their letter ("both a and b"): the
@@ -189,8 +190,11 @@ public:
         auto stored = [&](const QString& text) {
             QString out;
             for (const char32_t ch : text.toUcs4()) {
+                if (ch == 0xFEFF || ch == 0x200B || ch == 0x2060) {
+                    continue; // invisible: a byte order mark or a zero-width break
+                }
                 if (holds1252(ch)) {
-                    out += QString::fromUcs4(&ch, 1);
+                    out += codePointText(ch);
                     continue;
                 }
                 const auto replacement = replacements().constFind(ch);
@@ -329,7 +333,7 @@ private:
         const QString base = safeName(wanted, QStringLiteral("figure"));
         for (int n = 1;; ++n) {
             const QString name = n == 1 ? base : base + "-" + QString::number(n);
-            const std::string stored = toWindows1252(name);
+            std::string stored = toWindows1252(name);
             const auto key = name.toLower();
             const auto taken = figureKeys_.find(key);
             if (taken == figureKeys_.end()) {

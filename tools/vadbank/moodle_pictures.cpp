@@ -83,7 +83,8 @@ FigurePicture pictureAsJpeg(const QByteArray& bytes) {
     // Qt refuses images above its default allocation limit; the pixel bound
     // above keeps this one within reach.
     const int previousLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(static_cast<int>(kMostPicturePixels * 4 / (1024 * 1024)) + 1);
+    QImageReader::setAllocationLimit(static_cast<int>(kMostPicturePixels * 4 / (1024LL * 1024)) +
+                                     1);
     QImage image;
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(previousLimit);

@@ -278,7 +278,7 @@ ImportedFile readGift(const QByteArray& bytes, const std::string& fileName) {
         chunk.clear();
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i];
+        const QString& line = lines[i];
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("//"))) {
             continue;
