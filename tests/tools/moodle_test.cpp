@@ -386,6 +386,40 @@ TEST(MoodleImport, EachRuleOnItsOwnFixture) {
     }
 }
 
+TEST(MoodleImport, EntitiesStayInsideTheFile) {
+    // An external entity is never read: its question keeps no text of it.
+    const std::string external =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY secret SYSTEM "
+        "\"file:///etc/passwd\">]>\n<quiz>"
+        "<question type=\"multichoice\"><name><text>Q</text></name><questiontext><text>Leak "
+        "&secret; here?</text></questiontext>" +
+        answer(100, "a") + answer(0, "b") + answer(0, "c") + "</question></quiz>";
+    try {
+        const auto imported = importMoodle(QByteArray::fromStdString(external), "in.xml");
+        for (const auto& bank : imported.source.banks) {
+            for (const auto& q : bank.questions) {
+                EXPECT_EQ(q.content.text.find("root:"), std::string::npos);
+            }
+        }
+    } catch (const SourceError& e) {
+        EXPECT_EQ(std::string(e.what()).find("root:"), std::string::npos);
+    }
+
+    // Entities that expand beyond reason stop the import.
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY a0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            laughs += "&a" + std::to_string(i - 1) + ";";
+        }
+        laughs += "\">";
+    }
+    laughs += "]>\n<quiz><question type=\"multichoice\"><name><text>Q</text></name>"
+              "<questiontext><text>&a9;?</text></questiontext>" +
+              answer(100, "a") + answer(0, "b") + answer(0, "c") + "</question></quiz>";
+    EXPECT_THROW((void)importMoodle(QByteArray::fromStdString(laughs), "in.xml"), SourceError);
+}
+
 TEST(MoodleImport, CategoryIsNamedByItsTextAlone) {
     const auto imported =
         importMoodle(quiz("<question type=\"category\"><category><text>$course$/top/Met</text>"
