@@ -9,6 +9,7 @@
 #include "support/jpeg.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
 
@@ -740,6 +741,51 @@ TEST(MoodleImport, ExportedBanksComeBackUnchanged) {
     }
     EXPECT_EQ(imported.source.figures.at("chart"), source.figures.at("chart"));
     EXPECT_EQ(imported.source.figures.size(), 1u); // only figures that questions show
+}
+
+QByteArray realFile(const char* name) {
+    QFile file(QStringLiteral(ATPL_MOODLE_FIXTURES "/real/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+TEST(MoodleImport, RealExportsGiveTheseQuestions) {
+    const auto tools = importMoodle(realFile("moodle-tools-single-selection.xml"), "tools.xml");
+    ASSERT_EQ(tools.source.banks.size(), 1u);
+    EXPECT_EQ(tools.source.banks[0].name, "Questions");
+    const auto& simple = tools.source.banks[0].questions.at(0);
+    EXPECT_EQ(simple.number, 1);
+    EXPECT_EQ(simple.content.text, "Simple format");
+    EXPECT_EQ(simple.content.answerA, "Correct answer 1");
+    EXPECT_EQ(simple.content.answerB, "Wrong answer 1");
+    EXPECT_EQ(simple.content.answerC, "Wrong answer 2");
+    EXPECT_EQ(simple.content.answerD, "");
+    EXPECT_EQ(simple.content.correct, "a");
+    EXPECT_EQ(simple.content.level, "Medium");
+    EXPECT_EQ(simple.content.points, "1");
+    EXPECT_EQ(simple.reference.area, "Questions");
+    EXPECT_EQ(simple.reference.comments,
+              "The source of this question gave no explanation. The correct answer is: Correct "
+              "answer 1");
+    const auto& extended = tools.source.banks[0].questions.at(1);
+    EXPECT_EQ(extended.content.text, "Extended format");
+    EXPECT_EQ(extended.content.answerB, "Partial answer");
+    EXPECT_EQ(extended.content.correct, "a");
+    EXPECT_EQ(extended.reference.comments, "General feedback");
+
+    const auto old = importMoodle(realFile("moodle-old-image-tag.xml"), "old.xml");
+    ASSERT_EQ(old.source.banks.size(), 1u);
+    EXPECT_EQ(old.source.banks[0].name, "Default for Test images in backup");
+    const auto& mcq = old.source.banks[0].questions.at(0);
+    EXPECT_EQ(mcq.content.text, "This is a multichoice question with an image in the old "
+                                "\"image\" field that was used in Moodle 1.9");
+    EXPECT_EQ(mcq.content.answerA, "wrong answer");
+    EXPECT_EQ(mcq.content.answerC, "right answer");
+    EXPECT_EQ(mcq.content.correct, "c");
+    EXPECT_EQ(mcq.reference.figures[0], "moodle");
+    EXPECT_EQ(jpegSize(old.source.figures.at("moodle")), QSize(16, 16));
+    ASSERT_EQ(old.skipped.size(), 1u);
+    EXPECT_EQ(old.skipped[0].name, "cloze question with image");
 }
 
 // ---- GIFT and Aiken ------------------------------------------------------------
