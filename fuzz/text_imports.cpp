@@ -1,10 +1,10 @@
 // Any bytes as a GIFT or an Aiken question file (the target's name says
 // which): the import either refuses it with a source error or gives banks
 // whose questions keep the rules a build holds them to.
+#include "text_imports.h"
 #include "bank_source.h"
 #include "fuzz_tree.h"
 #include "question_rules.h"
-#include "text_imports.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -473,7 +473,7 @@ TEST(MoodleImport, SmallBanksShareATestAndNoFileIsTooSmall) {
 
 TEST(MoodleImport, ACategoryTooLargeForOneBankIsSplit) {
     std::string body = category("$course$/top/Huge");
-    body.reserve(32770 * 200);
+    body.reserve(std::size_t{32770} * 200);
     for (int i = 0; i < 32770; ++i) {
         body += "<question type=\"multichoice\"><name><text>H</text></name><questiontext>"
                 "<text>H?</text></questiontext><generalfeedback><text>Why.</text>"

@@ -213,7 +213,7 @@ TEST(VadbankCli, RealQuestionFilesImportBuildAndCheckSound) {
 
 TEST(VadbankCli, FaultsAreNamedWhereTheyAre) {
     test::TempTree work;
-    const fs::path w = work.root();
+    const fs::path& w = work.root();
     fs::create_directories(w / "empty");
     std::ofstream(w / "latin1.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n<question type=\"essay\">\n"
