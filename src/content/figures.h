@@ -61,6 +61,10 @@ bool RestoreFigureHeader(std::string& bytes);
 /// outside the list.
 std::string FigureName(const FigureViewer& viewer, FigureList list, int index);
 
+/// The restored bytes of the figure file of that name; nothing when it is
+/// missing or too short.
+std::optional<std::string> ReadFigure(const DataRoot& root, std::string_view name);
+
 /// The restored bytes of the figure at index of list, recording the choice
 /// in FigureViewer. Nothing when the entry is empty or the file is missing.
 std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root, FigureList list,
