@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QTimer>
 
 namespace atpl::ui {
 namespace {
@@ -44,6 +45,7 @@ AppController::AppController(ProgramState& state, Services& services, ResultPrin
     : context_{state, services, *this}, printer_(printer), history_(history), figures_(context_) {}
 
 AppController::~AppController() {
+    history_.keepHeld();
     delete form2_;
     delete form1_;
     delete dialog_;
@@ -69,6 +71,8 @@ void AppController::openSelection() {
 }
 
 void AppController::showProgress(const QString& primaryArea) {
+    // Attempts the file could not take earlier go in before it is read.
+    history_.keepHeld();
     // With nothing kept at all the backdrop stays plain.
     if (history_.attempts(QString(), 0).empty()) {
         progress_->hide();
@@ -122,8 +126,16 @@ void AppController::keepAttempt(const QString& testName) {
     if (kept.id) {
         keptAttempt_ = kept.id;
     }
+    std::string message;
     if (kept.failure) {
-        context_.services.messages.show(notKeptMessage(*kept.failure));
+        message = notKeptMessage(*kept.failure);
+    } else if (kept.notice) {
+        message = *kept.notice;
+    }
+    if (!message.empty()) {
+        // Said once "Are you sure?" has gone and the result window is up.
+        QTimer::singleShot(0, form2_,
+                           [this, message] { context_.services.messages.show(message); });
     }
 }
 

@@ -4,22 +4,19 @@
 #include <cmath>
 
 namespace atpl {
-namespace {
 
-double allottedMinutes(const ExamSession& session) {
+double AllottedMinutes(const ExamSession& session) {
     return 2.0 * session.totalPoints;
 }
 
-} // namespace
-
 std::string RemainingMinutesText(const ExamSession& session) {
-    return oneDecimalText(allottedMinutes(session) - session.elapsedMinutes);
+    return oneDecimalText(AllottedMinutes(session) - session.elapsedMinutes);
 }
 
 ClockTick TickExamClock(ExamSession& session) {
     session.elapsedMinutes += kMinutesPerTick;
     ClockTick tick;
-    const double allotted = allottedMinutes(session);
+    const double allotted = AllottedMinutes(session);
     if (session.elapsedMinutes >= allotted) {
         session.timeUp = 1;
         tick.timeUp = true;

@@ -6,6 +6,7 @@
 #include "common/records.h"
 #include "common/text_codec.h"
 #include "content/figures.h"
+#include "exam/exam_session.h"
 #include "results/results.h"
 
 #include <algorithm>
@@ -66,7 +67,8 @@ Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const Da
     attempt.marks = state.result.marks;
     attempt.percentage = wholeNumber(view.percentage);
     attempt.verdict = QString::fromStdString(view.verdict);
-    attempt.minutesUsed = state.exam.elapsedMinutes;
+    // The clock's last tick may pass the end of the allotted time.
+    attempt.minutesUsed = std::min(state.exam.elapsedMinutes, AllottedMinutes(state.exam));
     const PreparedTest& test = state.preparedTest;
     for (std::size_t p = 0; p < kMaxPositions; ++p) {
         if (test.bank[p].empty()) {
@@ -132,32 +134,39 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     return figures;
 }
 
-void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out) {
+void WriteHistoryCsvHeader(std::ostream& out) {
     out << "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
            "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n";
+}
+
+void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
+    for (const QuestionRecord& question : attempt.questions) {
+        out << attempt.id << ',' << attempt.finishedAt.toString(Qt::ISODate).toStdString() << ',';
+        writeCsvField(out, attempt.primaryArea);
+        out << ',';
+        writeCsvField(out, attempt.testName);
+        out << ',' << attempt.passMark << ',' << attempt.totalPoints << ',' << attempt.marks << ','
+            << attempt.percentage << ',';
+        writeCsvField(out, attempt.verdict);
+        out << ',' << QString::number(attempt.minutesUsed).toStdString() << ','
+            << question.position + 1 << ',';
+        writeCsvField(out, question.bank);
+        out << ',' << question.number << ',';
+        writeCsvField(out, question.level);
+        out << ',';
+        writeCsvField(out, question.points);
+        out << ',';
+        writeCsvField(out, question.areaOfKnowledge);
+        out << ',';
+        writeCsvField(out, question.outcome);
+        out << '\n';
+    }
+}
+
+void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out) {
+    WriteHistoryCsvHeader(out);
     for (const Attempt& attempt : attempts) {
-        for (const QuestionRecord& question : attempt.questions) {
-            out << attempt.id << ',' << attempt.finishedAt.toString(Qt::ISODate).toStdString()
-                << ',';
-            writeCsvField(out, attempt.primaryArea);
-            out << ',';
-            writeCsvField(out, attempt.testName);
-            out << ',' << attempt.passMark << ',' << attempt.totalPoints << ',' << attempt.marks
-                << ',' << attempt.percentage << ',';
-            writeCsvField(out, attempt.verdict);
-            out << ',' << QString::number(attempt.minutesUsed).toStdString() << ','
-                << question.position + 1 << ',';
-            writeCsvField(out, question.bank);
-            out << ',' << question.number << ',';
-            writeCsvField(out, question.level);
-            out << ',';
-            writeCsvField(out, question.points);
-            out << ',';
-            writeCsvField(out, question.areaOfKnowledge);
-            out << ',';
-            writeCsvField(out, question.outcome);
-            out << '\n';
-        }
+        WriteHistoryCsvRows(attempt, out);
     }
 }
 

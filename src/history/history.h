@@ -62,10 +62,14 @@ struct NotKept {
 };
 
 /// What keeping an attempt came to: its id, the reason it was not kept, or
-/// nothing at all when the history is switched off.
+/// nothing at all when the history is switched off. An attempt the file
+/// could not take at once but that the history holds to write later has an
+/// id below zero; a further marking passes it back like any other. notice
+/// says, for the candidate, what befell an attempt that was kept or held.
 struct KeepOutcome {
     std::optional<std::int64_t> id;
     std::optional<NotKept> failure;
+    std::optional<std::string> notice;
 };
 
 /// The candidate's attempts.
@@ -82,6 +86,10 @@ public:
     /// Nothing when no history is kept or it cannot be read.
     [[nodiscard]] virtual std::vector<Attempt> attempts(const QString& primaryArea,
                                                         int withQuestions) const = 0;
+
+    /// Writes the attempts held since the file could not take them; true
+    /// when none is left held.
+    virtual bool keepHeld() { return true; }
 };
 
 /// The history of --no-history: keeps nothing, reads nothing, says nothing.
@@ -142,5 +150,10 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts);
 /// Every question of every attempt as CSV, one row per question with its
 /// attempt's fields, header first.
 void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out);
+
+/// The header of the CSV, and the rows of one attempt, for writing the CSV
+/// an attempt at a time.
+void WriteHistoryCsvHeader(std::ostream& out);
+void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out);
 
 } // namespace atpl

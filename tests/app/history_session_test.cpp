@@ -1,6 +1,7 @@
 // The history in whole sessions: a test finished is kept once, the progress
 // view shows beside the selection window and hides during the exam, and a
-// history that cannot be kept costs the candidate one message and nothing else.
+// history that cannot take the attempt costs the candidate one message after
+// the result and, where the program can keep it after all, not the attempt.
 #include "app/app_controller.h"
 #include "history/sqlite_history.h"
 #include "review/printout.h"
@@ -41,12 +42,13 @@ bool progressShown() {
     return progress != nullptr && progress->isVisible();
 }
 
-/// Messages that note whether the result window was up when each was shown.
+/// Messages that note whether the result window was up, and "Are you sure?"
+/// gone, when each was shown.
 class WatchingMessages final : public Messages {
 public:
     void show(std::string_view text) override {
         shown.emplace_back(text);
-        resultShown.push_back(shownWindow("Form2") != nullptr);
+        resultShown.push_back(shownWindow("Form2") != nullptr && shownWindow("Dialog1") == nullptr);
     }
     std::vector<std::string> shown;
     std::vector<bool> resultShown;
@@ -153,12 +155,17 @@ TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
+TEST_F(HistorySession, AHistoryThatCannotTakeTheAttemptCostsOneMessageAfterTheResult) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> prepare;
-        std::string reasonHas;
+        std::string messageStarts;
+        std::string messageHas;
+        std::size_t keptAtOnce;     // attempts in the file once the result is up
+        std::size_t keptAfterwards; // once the file is free and the selection is back
     };
+    const std::string notKept = "The result of this test was not kept in your history: ";
+    const std::string held = "The result of this test is not in your history yet: ";
     const std::vector<Case> cases{
         {"damaged",
          [](const QString& path) {
@@ -166,15 +173,15 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(2048, 'x'));
          },
-         "It has been set aside as"},
+         "The history file ", "and the result of this test starts a new history", 1, 1},
         {"folder_cannot_be_made",
          [](const QString& path) {
              QDir().rmdir(QFileInfo(path).absolutePath());
              QFile file(QFileInfo(path).absolutePath());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          },
-         "cannot be created"},
-        {"locked", nullptr, "is in use by another program"},
+         notKept, "cannot be created", 0, 0},
+        {"locked", nullptr, held, "is in use by another program", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +201,14 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
             ASSERT_TRUE(locker->open());
             QSqlQuery(*locker).exec("BEGIN EXCLUSIVE");
         }
+        const auto keptInTheFile = [&] {
+            std::size_t kept = 0;
+            SqliteHistory reader(path, 100ms);
+            for (const Attempt& a : reader.attempts(QString(), 0)) {
+                kept += a.testName == "Clouds" || a.testName.isEmpty() ? 1 : 0;
+            }
+            return kept;
+        };
         messages.shown.clear();
         messages.resultShown.clear();
 
@@ -206,19 +221,18 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
         EXPECT_EQ(child<QLabel>(form2, "Label9")->text(), "12");
         EXPECT_EQ(child<QLabel>(form2, "Label12")->text(), "80");
         EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Passed");
+        ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.empty(); }, 5s));
         ASSERT_EQ(messages.shown.size(), 1U);
         EXPECT_EQ(messages.resultShown, std::vector<bool>{true});
-        EXPECT_EQ(messages.shown.front().rfind(
-                      "The result of this test was not kept in your history: ", 0),
-                  0U)
+        EXPECT_EQ(messages.shown.front().rfind(c.messageStarts, 0), 0U) << messages.shown.front();
+        EXPECT_NE(messages.shown.front().find(c.messageHas), std::string::npos)
             << messages.shown.front();
-        EXPECT_NE(messages.shown.front().find(c.reasonHas), std::string::npos)
-            << messages.shown.front();
+        if (!locker) {
+            EXPECT_EQ(keptInTheFile(), c.keptAtOnce);
+        }
         // The review and the printout go on as ever: the printer here says no.
         click(child<QPushButton>(form2, "Command1"));
         EXPECT_EQ(messages.shown.size(), 2U);
-        end();
-        EXPECT_NE(shownWindow("Dialog"), nullptr);
 
         if (locker) {
             QSqlQuery(*locker).exec("ROLLBACK");
@@ -226,6 +240,9 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
             locker.reset();
             QSqlDatabase::removeDatabase("locker");
         }
+        end();
+        EXPECT_NE(shownWindow("Dialog"), nullptr);
+        EXPECT_EQ(keptInTheFile(), c.keptAfterwards);
         controller.reset();
         flushDeletes();
     }

@@ -50,7 +50,8 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
     expected.marks = 2;
     expected.percentage = 33;
     expected.verdict = QStringLiteral("Failed");
-    expected.minutesUsed = 12.375;
+    // The clock's last tick passed the 12 minutes that 6 points allow.
+    expected.minutesUsed = 12;
     expected.questions = {
         {0, "Met", 1, "Medium", "2", "Clouds", "Correct"},
         {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong"},
@@ -58,6 +59,11 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
     };
     EXPECT_EQ(attempt, expected);
     EXPECT_EQ(view.percentage, "33");
+
+    state->exam.elapsedMinutes = 7.5;
+    EXPECT_EQ(BuildAttempt(*state, view, root, QStringLiteral("Clouds"), expected.finishedAt)
+                  .minutesUsed,
+              7.5);
 }
 
 Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,

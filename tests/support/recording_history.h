@@ -16,7 +16,7 @@ public:
             onKeep();
         }
         if (refusal) {
-            return {std::nullopt, NotKept{*refusal}};
+            return {std::nullopt, NotKept{*refusal}, std::nullopt};
         }
         Attempt kept = attempt;
         if (replacing) {
@@ -24,13 +24,13 @@ public:
                 if (old.id == *replacing) {
                     kept.id = old.id;
                     old = kept;
-                    return {kept.id, std::nullopt};
+                    return {kept.id, std::nullopt, std::nullopt};
                 }
             }
         }
         kept.id = static_cast<std::int64_t>(kept_.size()) + 1;
         kept_.push_back(kept);
-        return {kept.id, std::nullopt};
+        return {kept.id, std::nullopt, std::nullopt};
     }
 
     [[nodiscard]] std::vector<Attempt> attempts(const QString& primaryArea,
