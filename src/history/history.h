@@ -87,6 +87,9 @@ public:
     [[nodiscard]] virtual std::vector<Attempt> attempts(const QString& primaryArea,
                                                         int withQuestions) const = 0;
 
+    /// Whether any attempt is kept, in any area.
+    [[nodiscard]] virtual bool anythingKept() const { return !attempts(QString(), 0).empty(); }
+
     /// Writes the attempts held since the file could not take them; true
     /// when none is left held.
     virtual bool keepHeld() { return true; }

@@ -528,6 +528,21 @@ std::vector<Attempt> SqliteHistory::attempts(const QString& primaryArea, int wit
     }
 }
 
+bool SqliteHistory::anythingKept() const {
+    if (!QFileInfo::exists(path_)) {
+        return false;
+    }
+    try {
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+        if (connection.openError() || readableVersion(connection, false) != kHistorySchemaVersion) {
+            return false;
+        }
+        return connection.value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM attempt)")).toBool();
+    } catch (const SqlFailure&) {
+        return false;
+    }
+}
+
 namespace {
 
 std::string unreadable(const QString& path, const SqlFailure& failure) {

@@ -34,6 +34,7 @@ public:
     [[nodiscard]] std::vector<Attempt> attempts(const QString& primaryArea,
                                                 int withQuestions) const override;
 
+    [[nodiscard]] bool anythingKept() const override;
     bool keepHeld() override;
 
     /// Every attempt with its questions, oldest first, for the export; the

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace atpl {
 namespace {
 
@@ -65,6 +67,7 @@ protected:
     void start(History& history) {
         controller = std::make_unique<ui::AppController>(state, services, printer, history);
         controller->start();
+        controller->settleHistory();
     }
 
     void pickClouds() { test::pickSessionTest("Clouds"); }
@@ -84,11 +87,13 @@ protected:
     void finish() {
         click(child<QLabel>(shownWindow("Form1"), "Label17"));
         click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+        controller->settleHistory();
     }
 
     void end() {
         click(child<QPushButton>(shownWindow("Form2"), "Command2"));
         flushDeletes();
+        controller->settleHistory();
     }
 
     test::TempTree tree;
@@ -110,7 +115,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     ASSERT_NE(shownWindow("Form2"), nullptr);
     EXPECT_FALSE(progressShown());
     ASSERT_EQ(history.kept().size(), 1U);
-    const Attempt& kept = history.kept().front();
+    const Attempt kept = history.kept().front();
     EXPECT_EQ(kept.primaryArea, "Meteorology");
     EXPECT_EQ(kept.testName, "Clouds");
     EXPECT_EQ(kept.passMark, 75);
@@ -130,6 +135,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
 
     // "First Page" marks again in the result window: nothing more is kept.
     child<QPushButton>(shownWindow("Form2"), "Command4")->click();
+    controller->settleHistory();
     EXPECT_EQ(history.keepCalls, 1);
     // Finishing the same exam again rewrites its attempt.
     finish();
@@ -142,6 +148,39 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     pickClouds();
     EXPECT_FALSE(progressShown()); // hidden while the exam runs
     EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
+}
+
+TEST_F(HistorySession, NoWindowWaitsForTheHistory) {
+    // A history that takes as long as the test wants, as a file another copy
+    // holds locked does.
+    test::RecordingHistory history;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    history.onKeep = [released] { released.wait_for(10s); };
+    start(history);
+    pickClouds();
+    QWidget* form1 = shownWindow("Form1");
+    ASSERT_NE(form1, nullptr);
+    click(child<QLabel>(form1, "Label16")); // Start
+    click(child<QLabel>(form1, "Label17"));
+    click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+
+    QWidget* form2 = shownWindow("Form2");
+    ASSERT_NE(form2, nullptr);
+    EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Failed");
+    EXPECT_EQ(shownWindow("Dialog1"), nullptr);
+    EXPECT_TRUE(history.kept().empty());
+    click(child<QPushButton>(form2, "Command2")); // End
+    flushDeletes();
+    EXPECT_NE(shownWindow("Dialog"), nullptr);
+
+    release.set_value();
+    controller->settleHistory();
+    EXPECT_EQ(history.kept().size(), 1U);
+    EXPECT_TRUE(progressShown());
+    EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
 }
 
 TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
@@ -153,6 +192,7 @@ TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
     end();
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
 }
 
 TEST_F(HistorySession, AHistoryThatCannotTakeTheAttemptCostsOneMessageAfterTheResult) {
@@ -221,7 +261,6 @@ TEST_F(HistorySession, AHistoryThatCannotTakeTheAttemptCostsOneMessageAfterTheRe
         EXPECT_EQ(child<QLabel>(form2, "Label9")->text(), "12");
         EXPECT_EQ(child<QLabel>(form2, "Label12")->text(), "80");
         EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Passed");
-        ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.empty(); }, 5s));
         ASSERT_EQ(messages.shown.size(), 1U);
         EXPECT_EQ(messages.resultShown, std::vector<bool>{true});
         EXPECT_EQ(messages.shown.front().rfind(c.messageStarts, 0), 0U) << messages.shown.front();
