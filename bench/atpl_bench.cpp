@@ -447,7 +447,8 @@ fs::path dataHomeWithHistory(int attempts) {
         query.exec(QStringLiteral(
             "INSERT INTO question SELECT a.id, p.i, 'Bank' || (p.i % 3), 1 + p.i, 'Medium', '2',"
             " 'Area of knowledge ' || ((p.i + a.id) % 40), CASE WHEN (p.i + a.id) % 4 = 0 THEN"
-            " 'Wrong' ELSE 'Correct' END FROM attempt a, (WITH RECURSIVE p(i) AS (SELECT 0 UNION"
+            " 'Wrong' ELSE 'Correct' END, 'b', 40.0 FROM attempt a, (WITH RECURSIVE p(i) AS "
+            "(SELECT 0 UNION"
             " ALL SELECT i + 1 FROM p WHERE i < 100) SELECT i FROM p) p"));
         query.exec(QStringLiteral("COMMIT"));
         query.finish();

@@ -14,6 +14,11 @@ std::string RemainingMinutesText(const ExamSession& session) {
 }
 
 ClockTick TickExamClock(ExamSession& session) {
+    // The tick's time goes to the question on screen while it ran.
+    if (session.elapsedMinutes < AllottedMinutes(session) && session.shown >= 0 &&
+        session.shown < kMaxPositions) {
+        session.secondsShown[static_cast<std::size_t>(session.shown)] += kMinutesPerTick * 60.0;
+    }
     session.elapsedMinutes += kMinutesPerTick;
     ClockTick tick;
     const double allotted = AllottedMinutes(session);

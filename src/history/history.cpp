@@ -6,6 +6,7 @@
 #include "common/records.h"
 #include "common/text_codec.h"
 #include "content/figures.h"
+#include "content/question_content.h"
 #include "exam/exam_session.h"
 #include "results/results.h"
 
@@ -28,6 +29,18 @@ QString areaOfKnowledge(const PreparedTest& test, const DataRoot& root, std::siz
     } catch (const DataError&) {
         return {};
     }
+}
+
+/// The stored answer behind the letter the candidate chose at position p,
+/// empty when none was chosen.
+QString storedAnswerChosen(const ProgramState& state, std::size_t p) {
+    const std::string& given = state.exam.answerGiven[p];
+    if (given.size() != 1 || given[0] < 'a' || given[0] > 'd') {
+        return QStringLiteral("");
+    }
+    const std::array<char, 4> placement =
+        AnswerPlacement(state.content.correctLetter[p], state.exam.shownCorrectLetter[p]);
+    return QString(QChar::fromLatin1(placement[static_cast<std::size_t>(given[0] - 'a')]));
 }
 
 int wholeNumber(const std::string& text) {
@@ -77,7 +90,8 @@ Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const Da
         attempt.questions.push_back(
             {static_cast<int>(p), fromWindows1252(test.bank[p]), test.questionNumber[p],
              fromWindows1252(test.level[p]), fromWindows1252(test.points[p]),
-             areaOfKnowledge(test, root, p), QString::fromStdString(state.result.outcome[p])});
+             areaOfKnowledge(test, root, p), QString::fromStdString(state.result.outcome[p]),
+             storedAnswerChosen(state, p), state.exam.secondsShown[p]});
     }
     return attempt;
 }
@@ -136,7 +150,8 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
 
 void WriteHistoryCsvHeader(std::ostream& out) {
     out << "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
-           "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n";
+           "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
+           "answer_chosen,seconds_shown\n";
 }
 
 void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
@@ -159,6 +174,13 @@ void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
         writeCsvField(out, question.areaOfKnowledge);
         out << ',';
         writeCsvField(out, question.outcome);
+        out << ',';
+        // Empty for attempts kept before these were recorded.
+        writeCsvField(out, question.chosen.value_or(QString()));
+        out << ',';
+        if (question.seconds) {
+            out << QString::number(*question.seconds).toStdString();
+        }
         out << '\n';
     }
 }

@@ -30,6 +30,12 @@ struct QuestionRecord {
     QString points;
     QString areaOfKnowledge; // empty when its Area.txt could not be read
     QString outcome;         // "Correct", "Wrong" or "No Attempt"
+    /// The stored answer ("a" to "d") the candidate chose, empty for none;
+    /// nothing for attempts kept before it was recorded.
+    std::optional<QString> chosen;
+    /// Seconds of the exam clock the question was on screen; nothing for
+    /// attempts kept before it was recorded.
+    std::optional<double> seconds;
 
     bool operator==(const QuestionRecord&) const = default;
 };

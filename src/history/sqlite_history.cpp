@@ -43,6 +43,10 @@ const std::vector<std::vector<const char*>>& migrations() {
          " area_of_knowledge TEXT NOT NULL,"
          " outcome TEXT NOT NULL,"
          " PRIMARY KEY (attempt_id, position)) WITHOUT ROWID"},
+        // 1 -> 2: the stored answer chosen and the seconds on screen, per
+        // question; NULL for the questions kept before.
+        {"ALTER TABLE question ADD COLUMN answer_chosen TEXT",
+         "ALTER TABLE question ADD COLUMN seconds_shown REAL"},
     };
     return steps;
 }
@@ -251,8 +255,8 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
         exec(insert);
         id = insert.lastInsertId().toLongLong();
     }
-    QSqlQuery question =
-        connection.prepare(QStringLiteral("INSERT INTO question VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery question = connection.prepare(
+        QStringLiteral("INSERT INTO question VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QuestionRecord& q : attempt.questions) {
         question.addBindValue(QVariant::fromValue<qint64>(id));
         question.addBindValue(q.position);
@@ -262,6 +266,13 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
         bindText(question, q.points);
         bindText(question, q.areaOfKnowledge);
         bindText(question, q.outcome);
+        if (q.chosen) {
+            bindText(question, *q.chosen);
+        } else {
+            question.addBindValue(QVariant(QMetaType::fromType<QString>()));
+        }
+        question.addBindValue(q.seconds ? QVariant(*q.seconds)
+                                        : QVariant(QMetaType::fromType<double>()));
         exec(question);
     }
     return id;
@@ -328,10 +339,38 @@ Attempt summaryFrom(const QSqlQuery& row) {
 }
 
 /// The attempts of the open file; thrown failures as everywhere.
+/// The question's columns added since the first schema, as NULL in a file
+/// that has not got them yet.
+QString laterQuestionColumns(int version, const QString& table) {
+    return version >= 2
+               ? table + QStringLiteral("answer_chosen, ") + table + QStringLiteral("seconds_shown")
+               : QStringLiteral("NULL, NULL");
+}
+
+QuestionRecord questionFrom(const QSqlQuery& row, int first) {
+    QuestionRecord q{row.value(first).toInt(),
+                     row.value(first + 1).toString(),
+                     row.value(first + 2).toInt(),
+                     row.value(first + 3).toString(),
+                     row.value(first + 4).toString(),
+                     row.value(first + 5).toString(),
+                     row.value(first + 6).toString(),
+                     std::nullopt,
+                     std::nullopt};
+    if (!row.isNull(first + 7)) {
+        q.chosen = row.value(first + 7).toString();
+    }
+    if (!row.isNull(first + 8)) {
+        q.seconds = row.value(first + 8).toDouble();
+    }
+    return q;
+}
+
 std::vector<Attempt> readAttempts(const Connection& connection, const QString& primaryArea,
                                   std::size_t withQuestions, bool thorough) {
     std::vector<Attempt> attempts;
-    if (readableVersion(connection, thorough) != kHistorySchemaVersion) {
+    const int version = readableVersion(connection, thorough);
+    if (version == 0) {
         // Nothing kept yet: the file is made by the next attempt kept.
         return attempts;
     }
@@ -361,7 +400,8 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         ids.append(QString::number(attempts[i].id));
     }
     QString statement = QStringLiteral("SELECT attempt_id, position, bank, number, level, points, "
-                                       "area_of_knowledge, outcome FROM question");
+                                       "area_of_knowledge, outcome, ") +
+                        laterQuestionColumns(version, QString()) + QStringLiteral(" FROM question");
     if (first != 0 || !primaryArea.isEmpty()) {
         statement += QStringLiteral(" WHERE attempt_id IN (") + ids.join(',') + ')';
     }
@@ -374,10 +414,7 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         if (found == index.end()) {
             continue;
         }
-        attempts[found->second].questions.push_back(
-            {questions.value(1).toInt(), questions.value(2).toString(), questions.value(3).toInt(),
-             questions.value(4).toString(), questions.value(5).toString(),
-             questions.value(6).toString(), questions.value(7).toString()});
+        attempts[found->second].questions.push_back(questionFrom(questions, 1));
     }
     return attempts;
 }
@@ -534,7 +571,7 @@ bool SqliteHistory::anythingKept() const {
     }
     try {
         const Connection connection(readingName(path_), readingOptions(busyTimeout_));
-        if (connection.openError() || readableVersion(connection, false) != kHistorySchemaVersion) {
+        if (connection.openError() || readableVersion(connection, false) == 0) {
             return false;
         }
         return connection.value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM attempt)")).toBool();
@@ -580,16 +617,19 @@ bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
         if (connection.openError()) {
             throw failureOf(*connection.openError());
         }
-        if (readableVersion(connection, true) != kHistorySchemaVersion) {
+        const int version = readableVersion(connection, true);
+        if (version == 0) {
             return true;
         }
         // One pass over both tables, an attempt in memory at a time.
-        QSqlQuery rows = connection.prepare(QStringLiteral(
-            "SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
-            " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, q.position,"
-            " q.bank, q.number, q.level, q.points, q.area_of_knowledge, q.outcome"
-            " FROM attempt a LEFT JOIN question q ON q.attempt_id = a.id"
-            " ORDER BY a.finished_at, a.id, q.position"));
+        QSqlQuery rows = connection.prepare(
+            QStringLiteral(
+                "SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
+                " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, q.position,"
+                " q.bank, q.number, q.level, q.points, q.area_of_knowledge, q.outcome, ") +
+            laterQuestionColumns(version, QStringLiteral("q.")) +
+            QStringLiteral(" FROM attempt a LEFT JOIN question q ON q.attempt_id = a.id"
+                           " ORDER BY a.finished_at, a.id, q.position"));
         rows.setForwardOnly(true);
         exec(rows);
         std::optional<Attempt> current;
@@ -601,11 +641,8 @@ bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
                 }
                 current = summaryFrom(rows);
             }
-            if (!rows.value(10).isNull()) {
-                current->questions.push_back({rows.value(10).toInt(), rows.value(11).toString(),
-                                              rows.value(12).toInt(), rows.value(13).toString(),
-                                              rows.value(14).toString(), rows.value(15).toString(),
-                                              rows.value(16).toString()});
+            if (!rows.isNull(10)) {
+                current->questions.push_back(questionFrom(rows, 10));
             }
         }
         if (rows.lastError().isValid()) {
@@ -633,7 +670,7 @@ SqliteHistory::Forgotten SqliteHistory::forget() const {
             if (connection.openError()) {
                 throw failureOf(*connection.openError());
             }
-            if (readableVersion(connection, true) == kHistorySchemaVersion) {
+            if (readableVersion(connection, true) != 0) {
                 forgotten.attempts =
                     connection.value(QStringLiteral("SELECT count(*) FROM attempt")).toLongLong();
             }

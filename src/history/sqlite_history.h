@@ -19,7 +19,7 @@
 namespace atpl {
 
 /// The schema version this program writes.
-inline constexpr int kHistorySchemaVersion = 1;
+inline constexpr int kHistorySchemaVersion = 2;
 
 class SqliteHistory final : public History {
 public:

@@ -25,7 +25,7 @@ Attempt kept(const char* test, int questions) {
     a.testName = QString::fromLatin1(test);
     a.verdict = QStringLiteral("Passed");
     for (int p = 0; p < questions; ++p) {
-        a.questions.push_back({p, "Met", p + 1, "Low", "1", "Ice", "Correct"});
+        a.questions.push_back({p, "Met", p + 1, "Low", "1", "Ice", "Correct", "a", 12.5});
     }
     return a;
 }

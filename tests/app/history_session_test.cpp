@@ -131,6 +131,11 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
         EXPECT_EQ(q.bank, "Met");
         EXPECT_EQ(q.areaOfKnowledge, QStringLiteral("Clouds %1").arg(q.number));
         EXPECT_EQ(q.outcome, p < 12 ? "Correct" : "No Attempt");
+        // The stored answer chosen, whatever place it was shown in.
+        ASSERT_TRUE(q.chosen);
+        EXPECT_EQ(*q.chosen,
+                  p < 12 ? QString::fromStdString(state.content.correctLetter[p]).left(1) : "");
+        EXPECT_TRUE(q.seconds);
     }
 
     // "First Page" marks again in the result window: nothing more is kept.

@@ -33,6 +33,14 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
     state->preparedTest.area = "Meteorology \xE9t\xE9"; // Windows-1252
     state->testDefinition.passMark = 75;
     state->exam.elapsedMinutes = 12.375;
+    // Shown in other places: the correct stored a under b, chosen; a wrong
+    // shown a, with the correct stored a shown under c, is the stored c.
+    state->exam.shownCorrectLetter[0] = "b";
+    state->exam.answerGiven[0] = "b";
+    state->exam.shownCorrectLetter[1] = "c";
+    state->exam.answerGiven[1] = "a";
+    state->exam.secondsShown[0] = 7.5;
+    state->exam.secondsShown[1] = 45;
     ResultView view;
     const DataRoot root(tree.root());
     MarkExam(*state, view, root);
@@ -53,17 +61,17 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
     // The clock's last tick passed the 12 minutes that 6 points allow.
     expected.minutesUsed = 12;
     expected.questions = {
-        {0, "Met", 1, "Medium", "2", "Clouds", "Correct"},
-        {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong"},
-        {2, "Met", 3, "Medium", "2", "", "No Attempt"},
+        {0, "Met", 1, "Medium", "2", "Clouds", "Correct", "a", 7.5},
+        {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong", "c", 45},
+        {2, "Met", 3, "Medium", "2", "", "No Attempt", "", 0},
     };
     EXPECT_EQ(attempt, expected);
     EXPECT_EQ(view.percentage, "33");
 
     state->exam.elapsedMinutes = 7.5;
-    EXPECT_EQ(BuildAttempt(*state, view, root, QStringLiteral("Clouds"), expected.finishedAt)
-                  .minutesUsed,
-              7.5);
+    EXPECT_EQ(
+        BuildAttempt(*state, view, root, QStringLiteral("Clouds"), expected.finishedAt).minutesUsed,
+        7.5);
 }
 
 Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
@@ -76,7 +84,8 @@ Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
     for (const auto& [area, outcome] : areaOutcomes) {
         const int position = static_cast<int>(a.questions.size());
         a.questions.push_back({position, "Met", position + 1, "Medium", "1",
-                               QString::fromUtf8(area), QString::fromLatin1(outcome)});
+                               QString::fromUtf8(area), QString::fromLatin1(outcome), std::nullopt,
+                               std::nullopt});
     }
     return a;
 }
@@ -146,16 +155,20 @@ TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
     first.marks = 2;
     first.verdict = QStringLiteral("Failed");
     first.minutesUsed = 4.125;
+    // The first recorded its answer and seconds; the second was kept before.
+    first.questions[0].chosen = QStringLiteral("c");
+    first.questions[0].seconds = 37.5;
     Attempt empty = attempt("Winds", at(4), 0, 75);
     std::ostringstream out;
     WriteHistoryCsv({first, empty}, out);
     EXPECT_EQ(out.str(),
               "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
-              "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n"
+              "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
+              "answer_chosen,seconds_shown\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,1,Met,1,Medium,"
-              "1,\"Ice \"\"rime\"\"\",Correct\n"
+              "1,\"Ice \"\"rime\"\"\",Correct,c,37.5\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,2,Met,2,Medium,"
-              "1,Fog,No Attempt\n");
+              "1,Fog,No Attempt,,\n");
 }
 
 } // namespace

@@ -46,7 +46,11 @@ Attempt sample(const char* area, const char* test, int day, int questions = 3) {
                                p == 2 ? QString() : QStringLiteral("Area, %1 é").arg(p),
                                p == 0   ? "Correct"
                                : p == 1 ? "Wrong"
-                                        : "No Attempt"});
+                                        : "No Attempt",
+                               p == 1   ? "c"
+                               : p == 0 ? "a"
+                                        : "",
+                               7.5 * p});
     }
     return a;
 }
@@ -214,7 +218,8 @@ TEST_F(HistoryFile, FirstSchemaKeepsItsAttempts) {
     old.percentage = 100;
     old.verdict = QStringLiteral("Passed");
     old.minutesUsed = 3.5;
-    old.questions = {{0, "Met", 9, "Low", "2", "Ice", "Correct"}};
+    // Kept before the answer chosen and the seconds were recorded.
+    old.questions = {{0, "Met", 9, "Low", "2", "Ice", "Correct", std::nullopt, std::nullopt}};
     EXPECT_EQ(all.front(), old);
 }
 
@@ -339,7 +344,8 @@ TEST_F(HistoryFile, FilesTheProgramCannotReadWholeAreLeftAsTheyAre) {
         {"later_version",
          [&] {
              keepEight();
-             runSql(path, {"PRAGMA user_version = 2"});
+             runSql(path,
+                    {QStringLiteral("PRAGMA user_version = %1").arg(kHistorySchemaVersion + 1)});
          },
          "written by a later version"},
         {"a_damaged_page_in_a_valid_file",
