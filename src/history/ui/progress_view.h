@@ -32,6 +32,7 @@ private:
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
+    QLabel* empty_; // "nothing practised yet"
 };
 
 } // namespace atpl::ui
