@@ -9,7 +9,6 @@
 #include <QDateTimeAxis>
 #include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QScrollArea>
@@ -50,16 +49,27 @@ constexpr std::size_t kMostPointsDrawn = 60;
 constexpr std::size_t kAveragedOver = 10;
 constexpr std::size_t kLatestAsPoints = 10;
 
-/// The test's colour, the same in every view: drawn from its primary area
-/// and name alone.
-QColor testColour(const TestProgress& test) {
+/// The tests' colours, the same in every view as far as the palette goes:
+/// each drawn from its primary area and name, the next free one when two
+/// tests shown together draw the same.
+std::vector<QColor> testColours(const std::vector<TestProgress>& tests) {
     static const std::array<QColor, 10> palette{QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
                                                 QColor(0x2c, 0xa0, 0x2c), QColor(0x94, 0x67, 0xbd),
                                                 QColor(0xff, 0x7f, 0x0e), QColor(0x8c, 0x56, 0x4b),
                                                 QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf),
                                                 QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22)};
-    return palette[qHash(test.primaryArea + QLatin1Char('\n') + test.testName, 0U) %
-                   palette.size()];
+    std::vector<QColor> colours;
+    std::array<bool, palette.size()> taken{};
+    for (const TestProgress& test : tests) {
+        std::size_t at =
+            qHash(test.primaryArea + QLatin1Char('\n') + test.testName, 0U) % palette.size();
+        for (std::size_t tried = 0; taken[at] && tried < palette.size(); ++tried) {
+            at = (at + 1) % palette.size();
+        }
+        taken[at] = true;
+        colours.push_back(palette[at]);
+    }
+    return colours;
 }
 
 QString pointText(const TestProgress& test, const TestProgress::Point& point) {
@@ -91,11 +101,27 @@ void explainOnHover(QXYSeries* series, const TestProgress& test) {
     });
 }
 
+/// The legend under the chart, every name whole, wrapped to the room there is.
+QString legendText(const ProgressFigures& figures, const std::vector<QColor>& colours,
+                   bool everyArea) {
+    QStringList entries;
+    for (std::size_t i = 0; i < figures.tests.size(); ++i) {
+        const TestProgress& test = figures.tests[i];
+        const QString name = everyArea
+                                 ? QStringLiteral("%1 (%2)").arg(test.testName, test.primaryArea)
+                                 : test.testName;
+        entries << QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                       .arg(colours[i].name(), name.toHtmlEscaped().replace(' ', "&nbsp;"));
+    }
+    return entries.join(QStringLiteral(" &nbsp; ")) +
+           QStringLiteral("<br>Dashed: each test's pass mark, in its colour.");
+}
+
 void drawPercentages(QChart* chart, const ProgressFigures& figures, bool everyArea) {
     clear(chart);
     chart->setTitle(QStringLiteral("Percentage of each attempt, in order"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setShowToolTips(true);
+    // Named in a legend of the view's own, where no name is cut short.
+    chart->legend()->hide();
     // Attempts stand in order, each its own step; the date is shown where it
     // changes.
     auto* order = new QCategoryAxis;
@@ -134,8 +160,10 @@ void drawPercentages(QChart* chart, const ProgressFigures& figures, bool everyAr
     order->setRange(-0.5, std::max(count, 1) - 0.5);
 
     const bool markers = static_cast<std::size_t>(count) <= kMostPointsDrawn;
-    for (const TestProgress& test : figures.tests) {
-        const QColor colour = testColour(test);
+    const std::vector<QColor> colours = testColours(figures.tests);
+    for (std::size_t t = 0; t < figures.tests.size(); ++t) {
+        const TestProgress& test = figures.tests[t];
+        const QColor& colour = colours[t];
         const QString name = everyArea
                                  ? QStringLiteral("%1 (%2)").arg(test.testName, test.primaryArea)
                                  : test.testName;
@@ -187,8 +215,6 @@ void drawPercentages(QChart* chart, const ProgressFigures& figures, bool everyAr
         chart->addSeries(passMark);
         passMark->attachAxis(order);
         passMark->attachAxis(percent);
-        // Named in the legend once, through its test's colour.
-        chart->legend()->markers(passMark).front()->setVisible(false);
     }
 }
 
@@ -203,16 +229,17 @@ void drawAreas(QChart* chart, const ProgressFigures& figures) {
     // weakest stands at the top.
     for (auto it = figures.areas.rbegin(); it != figures.areas.rend(); ++it) {
         *set << it->share() * 100.0;
-        names << QStringLiteral("%1 (%2)").arg(it->area).arg(it->questions);
+        // The value stands in the name too, so a short bar or none reads as
+        // well as a long one.
+        names << QStringLiteral("%1: %2 % of %3")
+                     .arg(it->area)
+                     .arg(QString::number(it->share() * 100.0, 'f', it->correct == 0 ? 0 : 1))
+                     .arg(it->questions);
     }
     set->setLabelColor(Qt::black);
     auto* series = new QHorizontalBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    // Outside the bar, so that short bars and 0 % read as well as long ones.
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value %"));
-    series->setLabelsPrecision(3);
+    series->setLabelsVisible(false);
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
@@ -230,7 +257,7 @@ void drawAreas(QChart* chart, const ProgressFigures& figures) {
 ProgressView::ProgressView(QWidget* backdrop)
     : QWidget(backdrop), title_(new QLabel(this)), percentages_(chartView(this, "Percentages")),
       areas_(chartView(nullptr, "Areas")), areaScroll_(new QScrollArea(this)),
-      empty_(new QLabel(this)) {
+      empty_(new QLabel(this)), legend_(new QLabel(this)) {
     setObjectName(QStringLiteral("Progress"));
     setAutoFillBackground(true);
     QFont font = title_->font();
@@ -242,6 +269,9 @@ ProgressView::ProgressView(QWidget* backdrop)
     empty_->setWordWrap(true);
     empty_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     empty_->hide();
+    legend_->setObjectName(QStringLiteral("Legend"));
+    legend_->setWordWrap(true);
+    legend_->setTextFormat(Qt::RichText);
     areaScroll_->setWidget(areas_);
     areaScroll_->setWidgetResizable(true);
     areaScroll_->setFrameShape(QFrame::NoFrame);
@@ -249,6 +279,7 @@ ProgressView::ProgressView(QWidget* backdrop)
     layout->addWidget(title_);
     layout->addWidget(empty_, 1);
     layout->addWidget(percentages_, 1);
+    layout->addWidget(legend_);
     layout->addWidget(areaScroll_, 1);
     hide();
 }
@@ -260,6 +291,7 @@ void ProgressView::showFigures(const ProgressFigures& figures, const QString& pr
     const bool nothing = figures.tests.empty();
     empty_->setVisible(nothing);
     percentages_->setVisible(!nothing);
+    legend_->setVisible(!nothing);
     areaScroll_->setVisible(!nothing);
     if (nothing) {
         empty_->setText(QStringLiteral("Nothing has been practised in %1 yet. The percentage of "
@@ -268,6 +300,7 @@ void ProgressView::showFigures(const ProgressFigures& figures, const QString& pr
         return;
     }
     drawPercentages(percentages_->chart(), figures, primaryArea.isEmpty());
+    legend_->setText(legendText(figures, testColours(figures.tests), primaryArea.isEmpty()));
     drawAreas(areas_->chart(), figures);
     areas_->setMinimumHeight(
         80 + kAreaRowHeight * static_cast<int>(std::max<std::size_t>(figures.areas.size(), 1)));
