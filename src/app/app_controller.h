@@ -2,6 +2,7 @@
 // other, and opens the selection window at start and for every new test.
 #pragma once
 
+#include "app/history_keeper.h"
 #include "catalogue/ui/selection_window.h"
 #include "common/random.h"
 #include "common/ui/window_flow.h"
@@ -49,23 +50,26 @@ public:
     /// window is.
     [[nodiscard]] Form3* references() const;
     [[nodiscard]] Form5* form5() const { return form5_; }
+    /// Made when there is a history to show.
     [[nodiscard]] ProgressView* progress() const { return progress_; }
+
+    /// Waits until the history has done what it was asked and its results are
+    /// on the windows.
+    void settleHistory() { keeper_.settle(); }
     [[nodiscard]] FigureDisplay& figures() { return figures_; }
 
 private:
     void openSelection();
     void keepAttempt(const QString& testName, const Marking& marking);
     void showProgress(const QString& primaryArea);
+    void drawProgress(const HistoryKeeper::Figures& figures, const QString& primaryArea);
 
     UiContext context_;
     ResultPrinter& printer_;
     NoHistory noHistory_;
-    History& history_;
+    HistoryKeeper keeper_;
     SystemWallClock systemClock_;
     const WallClock& wallClock_;
-    /// The id the exam now running was kept under, so a further Finish
-    /// rewrites that attempt instead of adding another.
-    std::optional<std::int64_t> keptAttempt_;
     QPointer<ProgressView> progress_;
     FigureDisplay figures_;
     QPointer<Form5> form5_;

@@ -123,6 +123,9 @@ struct ExamSession {
     std::int32_t totalPoints = 0;
     std::int32_t screenWidth = 0;
     double elapsedMinutes = 0;
+    /// Seconds of the exam clock each position was on screen, up to the time
+    /// allotted.
+    std::array<double, kMaxPositions> secondsShown{};
     std::int16_t timeUp = 0;
     std::int16_t warningShown = 0;
 };

@@ -64,6 +64,8 @@ void LoadExam(ProgramState& state, const DataRoot& root, RandomSource& random) {
     LoadQuestionContent(state, root);
     ShuffleAnswers(state, random);
     state.exam.current = 0;
+    state.exam.shown = 0;
+    state.exam.secondsShown.fill(0);
 }
 
 void TotalPoints(ProgramState& state) {

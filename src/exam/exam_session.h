@@ -59,6 +59,8 @@ void ShuffleAnswers(ProgramState& state, RandomSource& random);
 
 /// The minutes shown before the start: 2 x totalPoints.
 std::string AllottedMinutesText(const ExamSession& session);
+/// The minutes the candidate has for the test: two for every point.
+double AllottedMinutes(const ExamSession& session);
 
 /// Whether the number box of position box stands for a question of the test
 /// (enabled at load).

@@ -5,22 +5,24 @@
 #include <cmath>
 
 namespace atpl {
-namespace {
 
-double allottedMinutes(const ExamSession& session) {
+double AllottedMinutes(const ExamSession& session) {
     return 2.0 * session.totalPoints;
 }
 
-} // namespace
-
 std::string RemainingMinutesText(const ExamSession& session) {
-    return oneDecimalText(allottedMinutes(session) - session.elapsedMinutes);
+    return oneDecimalText(AllottedMinutes(session) - session.elapsedMinutes);
 }
 
 ClockTick TickExamClock(ExamSession& session) {
+    // The tick's time goes to the question on screen while it ran.
+    if (session.elapsedMinutes < AllottedMinutes(session) && session.shown >= 0 &&
+        session.shown < kMaxPositions) {
+        session.secondsShown[static_cast<std::size_t>(session.shown)] += kMinutesPerTick * 60.0;
+    }
     session.elapsedMinutes += kMinutesPerTick;
     ClockTick tick;
-    const double allotted = allottedMinutes(session);
+    const double allotted = AllottedMinutes(session);
     if (session.elapsedMinutes >= allotted) {
         session.timeUp = 1;
         tick.timeUp = true;
