@@ -30,7 +30,7 @@ for tool in Xvfb openbox xprop xdpyinfo; do
 done
 
 if ! DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
-  setsid Xvfb "$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 </dev/null &
   started+=($!)
   for _ in $(seq 300); do
     DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break

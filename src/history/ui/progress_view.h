@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -23,17 +24,29 @@ public:
     /// Draws the figures of the attempts of primaryArea (every area when empty).
     void showFigures(const ProgressFigures& figures, const QString& primaryArea);
 
-    /// Places the view beside window (in screen coordinates) on the side with
-    /// more room.
+    /// Places the view beside window (in screen coordinates) on the side of
+    /// it, or above or below it, with most room, and lays it out for that
+    /// room: smaller type when narrow, the charts side by side when wide.
     void placeBeside(const QRect& window);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /// Fonts, the charts' arrangement and the date labels for the width.
+    void arrange();
+
+    ProgressFigures figures_;
+    QString primaryArea_;
+    bool arranged_ = false; // the figures are drawn for the view's present size
+    QBoxLayout* charts_;
     QLabel* title_;
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
     QLabel* empty_;  // "nothing practised yet"
     QLabel* legend_; // the tests' names and colours, whole
+    QLabel* areasInWords_; // the areas where the chart has no room for their names
 };
 
 } // namespace atpl::ui
