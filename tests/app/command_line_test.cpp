@@ -3,6 +3,7 @@
 // and packaging tools call them.
 #include "app/command_line.h"
 #include "common/data_root.h"
+#include "support/app_session.h"
 #include "support/temp_tree.h"
 
 #include <QProcess>
@@ -127,6 +128,45 @@ TEST(CommandLine, TheProgramsAnswerOnTheTerminal) {
         process.setProcessEnvironment(environment);
         process.start();
         ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutHas))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrHas))) << err.toStdString();
+    }
+}
+
+// --check-start, which scripts/run.sh --check relies on: 0 only once the
+// selection window is on the screen; a message at start fails it.
+TEST(CommandLine, CheckStartEndsOnceTheSelectionWindowIsShown) {
+    test::TempTree sound;
+    test::writeSessionTree(sound.writer());
+    test::TempTree broken; // its list of primary areas is a folder
+    fs::create_directories(broken.root() / "TestSets" / "Categories" / "Primary.txt");
+    test::TempTree home;
+    struct Case {
+        fs::path tree;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+    };
+    const Case cases[] = {
+        {sound.root(), 0, "the window Dialog was shown", ""},
+        {broken.root(), 1, "", "a message was shown at start; shown: MessageBox \"The list of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree.string());
+        QProcess process;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           QString::fromStdString(home.root().string()));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ATPL_PROGRAM),
+                      {QStringLiteral("--data"), QString::fromStdString(c.tree.string()),
+                       QStringLiteral("--check-start")});
+        ASSERT_TRUE(process.waitForFinished(50000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
