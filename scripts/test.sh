@@ -8,8 +8,8 @@
 # Every build tree is configured with all the options its stage relies on, so
 # a tree left by scripts/run.sh (or by hand) is brought back to them. A stage
 # fails when what it was to run is missing, and a test run fails when it finds
-# no test. Under CI (CI set, and not empty, "false" or "0") a test that ctest
-# reports as skipped fails the run.
+# no test. Under CI (CI set to anything but empty, "false" or "0") a test that
+# ctest reports as skipped fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

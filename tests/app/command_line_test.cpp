@@ -162,6 +162,11 @@ TEST(CommandLine, CheckStartEndsOnceTheSelectionWindowIsShown) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            QString::fromStdString(home.root().string()));
+        // Under the sanitizers the in-process window tests answer for leaks;
+        // here only the outcome counts, not what the platform keeps at exit.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":detect_leaks=0"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(ATPL_PROGRAM),
                       {QStringLiteral("--data"), QString::fromStdString(c.tree.string()),
