@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace atpl {
 namespace {
@@ -149,11 +150,14 @@ TEST(CommandLine, CheckStartEndsOnceTheSelectionWindowIsShown) {
         fs::path tree;
         int exitCode;
         const char* stdoutHas;
-        const char* stderrHas;
+        std::vector<const char*> stderrHas;
     };
     const Case cases[] = {
-        {sound.root(), 0, "the window Dialog was shown", ""},
-        {broken.root(), 1, "", "a message was shown at start; shown: MessageBox \"The list of"},
+        {sound.root(), 0, "the window Dialog was shown", {}},
+        {broken.root(),
+         1,
+         "",
+         {"a message was shown at start", "MessageBox \"The list of primary areas"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tree.string());
@@ -177,7 +181,9 @@ TEST(CommandLine, CheckStartEndsOnceTheSelectionWindowIsShown) {
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutHas))) << out.toStdString();
-        EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrHas))) << err.toStdString();
+        for (const char* has : c.stderrHas) {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(has))) << err.toStdString();
+        }
     }
 }
 
