@@ -48,7 +48,7 @@ public:
 
 private:
     void openSelection();
-    void keepAttempt(const QString& testName);
+    void keepAttempt(const QString& testName, const Marking& marking);
     void showProgress(const QString& primaryArea);
 
     UiContext context_;
