@@ -124,8 +124,7 @@ TEST(ManualPages, VadbankExplainsEveryCommandAndOptionOfItsHelp) {
                                                      QRegularExpression::escape(command) +
                                                      QStringLiteral("\\s"))))
             << "not in SYNOPSIS";
-        EXPECT_TRUE(page.value(QStringLiteral("COMMANDS"))
-                        .contains(QLatin1Char('\n') + command + QLatin1Char('\n')))
+        EXPECT_TRUE(holdsWord(page.value(QStringLiteral("COMMANDS")), command))
             << "no entry in COMMANDS";
     }
     const QStringList options = optionsIn(help);
