@@ -98,4 +98,12 @@ QPushButton* rightAnswerButton(const QWidget* form1) {
     return found;
 }
 
+const char* correctAnswerButton(const ProgramState& state, int position) {
+    const std::string& letter = state.exam.shownCorrectLetter[static_cast<std::size_t>(position)];
+    return letter == "a"   ? "Command1"
+           : letter == "b" ? "Command2"
+           : letter == "c" ? "Command3"
+                           : "Command4";
+}
+
 } // namespace atpl::test

@@ -30,6 +30,10 @@ void pickSessionTest(const char* test);
 /// box, or more than one, shows it.
 [[nodiscard]] QPushButton* rightAnswerButton(const QWidget* form1);
 
+/// The exam's answer button under which position shows the answer the
+/// program records as correct; for trees whose answers say nothing of it.
+[[nodiscard]] const char* correctAnswerButton(const ProgramState& state, int position);
+
 /// The program on a session tree, started.
 struct AppSession {
     AppSession();
