@@ -10,6 +10,7 @@
 #include "content/figures.h"
 #include "content/question_content.h"
 #include "content/ui/figure_window.h"
+#include "history/sqlite_history.h"
 #include "largest_tree.h"
 #include "preparation/preparation.h"
 
@@ -18,6 +19,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -287,14 +290,14 @@ void BM_ShowFigure(benchmark::State& state) {
         void openExam(const QString&) override {}
         void bringToolWindowsToFront() override {}
         void bringFigureWindowToFront() override {}
-        void showFigure(std::int16_t, int) override {}
+        void showFigure(FigureList, int) override {}
         void markExam(const QString&) override {}
         void startNewTest() override {}
     } flow;
     ui::FigureDisplay display(ui::UiContext{*program, services, flow});
-    display.showFigure(1, 0);
+    display.showFigure(FigureList::Question, 0);
     for (auto _ : state) {
-        display.showFigure(1, 0);
+        display.showFigure(FigureList::Question, 0);
         QApplication::processEvents();
     }
 }
@@ -328,7 +331,7 @@ void memoryCounters(benchmark::State& state, const std::string& name, std::vecto
 // is first exposed, stamped by the probe plugin, which then ends the process.
 // The peak resident memory up to that moment is reported too.
 void startupBenchmark(benchmark::State& state, const std::string& program,
-                      const std::string& window) {
+                      const std::string& window, const fs::path& dataHome = {}) {
     const fs::path stamp = fixture().root.parent_path() / (window + "-shown.txt");
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -343,7 +346,9 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
     environment.push_back("ATPL_PROBE_OUT=" + stamp.string());
     environment.push_back("VAD_ROOT=" + fixture().root.string());
     // Never the history of whoever runs the benchmarks.
-    environment.push_back("XDG_DATA_HOME=" + (fixture().root.parent_path() / "data-home").string());
+    environment.push_back(
+        "XDG_DATA_HOME=" +
+        (dataHome.empty() ? fixture().root.parent_path() / "data-home" : dataHome).string());
     std::vector<char*> envp;
     for (auto& e : environment) {
         envp.push_back(e.data());
@@ -454,6 +459,62 @@ void BM_Startup(benchmark::State& state) {
     startupBenchmark(state, ATPL_PROGRAM_PATH, "Dialog");
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// A data home whose history holds `attempts` tests of 101 questions each, a
+/// week of practice apart, made once.
+fs::path dataHomeWithHistory(int attempts) {
+    const fs::path home = fixture().root.parent_path() / ("data-home-" + std::to_string(attempts));
+    const QString path =
+        QString::fromStdString((home / "atpl-practice" / "history.sqlite").string());
+    if (fs::exists(path.toStdString())) {
+        return home;
+    }
+    SqliteHistory history(path);
+    Attempt first;
+    first.finishedAt = QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+    history.keep(first, std::nullopt);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bench-history");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("BEGIN"));
+        query.exec(
+            QStringLiteral(
+                "INSERT INTO attempt (finished_at, primary_area, test_name, pass_mark,"
+                " total_points, marks, percentage, verdict, minutes_used)"
+                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                " SELECT strftime('%Y-%m-%dT%H:%M:%SZ', '2024-01-01 09:00:00', '+' || (i * 5)"
+                " || ' hours'), 'Meteorology', 'Test ' || (i % 8), 75, 202, 150 + i % 50,"
+                " (150 + i % 50) * 100 / 202, 'Passed', 180.5 FROM n")
+                .arg(attempts - 1));
+        query.exec(QStringLiteral(
+            "INSERT INTO question SELECT a.id, p.i, 'Bank' || (p.i % 3), 1 + p.i, 'Medium', '2',"
+            " 'Area of knowledge ' || ((p.i + a.id) % 40), CASE WHEN (p.i + a.id) % 4 = 0 THEN"
+            " 'Wrong' ELSE 'Correct' END, 'b', 40.0 FROM attempt a, (WITH RECURSIVE p(i) AS "
+            "(SELECT 0 UNION"
+            " ALL SELECT i + 1 FROM p WHERE i < 100) SELECT i FROM p) p"));
+        query.exec(QStringLiteral("COMMIT"));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("bench-history");
+    return home;
+}
+
+// Until the selection window is shown, with a history of 10, 1,000 and 10,000
+// tests (the progress view is drawn after it).
+void BM_StartupWithHistory(benchmark::State& state) {
+    startupBenchmark(state, ATPL_PROGRAM_PATH, "Dialog",
+                     dataHomeWithHistory(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_StartupWithHistory)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_StartupFloor(benchmark::State& state) {
     startupBenchmark(state, ATPL_BARE_WINDOW_PATH, "Bare");

@@ -35,7 +35,8 @@ Attempt largestAttempt(int day) {
             {p, QStringLiteral("Bank%1").arg(p % 3), 1 + (p * 13 + day) % 500,
              QStringLiteral("Medium"), QStringLiteral("2"),
              QStringLiteral("Area of knowledge %1").arg((p + day) % 40),
-             (p + day) % 4 == 0 ? QStringLiteral("Wrong") : QStringLiteral("Correct")});
+             (p + day) % 4 == 0 ? QStringLiteral("Wrong") : QStringLiteral("Correct"),
+             QStringLiteral("b"), 40.0});
     }
     return a;
 }

@@ -15,11 +15,11 @@ namespace atpl {
 class SqliteHistory;
 
 struct HistoryOptions {
-    bool off = false;    // --no-history: neither read nor written
-    QString exportTo;    // --export-history FILE.csv
-    bool forget = false; // --forget-history
+    bool off = false;                // --no-history: neither read nor written
+    std::optional<QString> exportTo; // --export-history FILE.csv
+    bool forget = false;             // --forget-history
 
-    [[nodiscard]] bool endsProgram() const { return !exportTo.isEmpty() || forget; }
+    [[nodiscard]] bool endsProgram() const { return exportTo.has_value() || forget; }
 };
 
 void addHistoryOptions(QCommandLineParser& parser);

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     atpl::ui::QtProgramEnd programEnd;
     atpl::ui::QtBusyPointer busy;
     atpl::SteadyClock clock;
+    atpl::SystemWallClock wallClock;
     atpl::ClockSeededRandom random(clock);
     const atpl::DataRoot dataRoot = atpl::DataRoot::select(
         commandLine.dataDir,
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
     atpl::ui::QtResultPrinter printer;
-    atpl::ui::AppController controller(*state, services, printer, history);
+    atpl::ui::AppController controller(*state, services, printer, history, wallClock);
     std::optional<atpl::app::StartCheck> startCheck;
     if (commandLine.checkStart) {
         startCheck.emplace(QStringLiteral("Dialog"), std::chrono::seconds(60));

@@ -2,13 +2,28 @@
 
 #include "common/records.h"
 #include "common/text_codec.h"
+#include "content/question_content.h"
+#include "exam/exam_session.h"
 
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 namespace atpl {
 namespace {
+
+/// The stored answer behind the letter the candidate chose at position p,
+/// empty when none was chosen.
+QString storedAnswerChosen(const ProgramState& state, std::size_t p) {
+    const std::string& given = state.exam.answerGiven[p];
+    if (given.size() != 1 || given[0] < 'a' || given[0] > 'd') {
+        return QStringLiteral("");
+    }
+    const std::array<char, 4> placement =
+        AnswerPlacement(state.content.correctLetter[p], state.exam.shownCorrectLetter[p]);
+    return QString(QChar::fromLatin1(placement[static_cast<std::size_t>(given[0] - 'a')]));
+}
 
 QString latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -45,7 +60,8 @@ Attempt BuildAttempt(const ProgramState& state, const Marking& marking, const QS
     attempt.marks = marking.marks;
     attempt.percentage = marking.percentage;
     attempt.verdict = latin1(verdictText(marking.verdict));
-    attempt.minutesUsed = state.exam.elapsedMinutes;
+    // The clock's last tick may pass the end of the allotted time.
+    attempt.minutesUsed = std::min(state.exam.elapsedMinutes, AllottedMinutes(state.exam));
     const PreparedTest& test = state.preparedTest;
     for (std::size_t p = 0; p < marking.questions.size(); ++p) {
         const MarkedQuestion& question = marking.questions[p];
@@ -56,7 +72,8 @@ Attempt BuildAttempt(const ProgramState& state, const Marking& marking, const QS
                                      question.bankNumber, fromWindows1252(test.level[p]),
                                      fromWindows1252(test.points[p]),
                                      fromWindows1252(question.area.value_or(std::string())),
-                                     latin1(outcomeText(question.outcome))});
+                                     latin1(outcomeText(question.outcome)),
+                                     storedAnswerChosen(state, p), state.exam.secondsShown[p]});
     }
     return attempt;
 }
@@ -68,17 +85,22 @@ std::string notKeptMessage(const NotKept& failure) {
 
 ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     ProgressFigures figures;
-    std::map<QString, std::size_t> testIndex;
+    std::map<std::pair<QString, QString>, std::size_t> testIndex;
+    int order = 0;
     for (const Attempt& attempt : attempts) {
-        auto [at, added] = testIndex.try_emplace(attempt.testName, figures.tests.size());
+        auto [at, added] =
+            testIndex.try_emplace({attempt.testName, attempt.primaryArea}, figures.tests.size());
         if (added) {
-            figures.tests.push_back({attempt.testName, {}});
+            figures.tests.push_back({attempt.testName, attempt.primaryArea, {}});
         }
-        figures.tests[at->second].points.push_back(
-            {attempt.finishedAt, attempt.percentage, attempt.passMark});
+        figures.tests[at->second].points.push_back({order++, attempt.finishedAt, attempt.percentage,
+                                                    attempt.passMark, attempt.marks,
+                                                    attempt.totalPoints, attempt.verdict});
     }
     std::sort(figures.tests.begin(), figures.tests.end(),
-              [](const TestProgress& a, const TestProgress& b) { return a.testName < b.testName; });
+              [](const TestProgress& a, const TestProgress& b) {
+                  return std::tie(a.testName, a.primaryArea) < std::tie(b.testName, b.primaryArea);
+              });
 
     std::map<QString, AreaShare> shares;
     const std::size_t recent = std::min(attempts.size(), std::size_t{kRecentAttempts});
@@ -113,32 +135,47 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     return figures;
 }
 
-void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out) {
+void WriteHistoryCsvHeader(std::ostream& out) {
     out << "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
-           "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n";
-    for (const Attempt& attempt : attempts) {
-        for (const QuestionRecord& question : attempt.questions) {
-            out << attempt.id << ',' << attempt.finishedAt.toString(Qt::ISODate).toStdString()
-                << ',';
-            writeCsvField(out, attempt.primaryArea);
-            out << ',';
-            writeCsvField(out, attempt.testName);
-            out << ',' << attempt.passMark << ',' << attempt.totalPoints << ',' << attempt.marks
-                << ',' << attempt.percentage << ',';
-            writeCsvField(out, attempt.verdict);
-            out << ',' << QString::number(attempt.minutesUsed).toStdString() << ','
-                << question.position + 1 << ',';
-            writeCsvField(out, question.bank);
-            out << ',' << question.number << ',';
-            writeCsvField(out, question.level);
-            out << ',';
-            writeCsvField(out, question.points);
-            out << ',';
-            writeCsvField(out, question.areaOfKnowledge);
-            out << ',';
-            writeCsvField(out, question.outcome);
-            out << '\n';
+           "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
+           "answer_chosen,seconds_shown\n";
+}
+
+void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
+    for (const QuestionRecord& question : attempt.questions) {
+        out << attempt.id << ',' << attempt.finishedAt.toString(Qt::ISODate).toStdString() << ',';
+        writeCsvField(out, attempt.primaryArea);
+        out << ',';
+        writeCsvField(out, attempt.testName);
+        out << ',' << attempt.passMark << ',' << attempt.totalPoints << ',' << attempt.marks << ','
+            << attempt.percentage << ',';
+        writeCsvField(out, attempt.verdict);
+        out << ',' << QString::number(attempt.minutesUsed).toStdString() << ','
+            << question.position + 1 << ',';
+        writeCsvField(out, question.bank);
+        out << ',' << question.number << ',';
+        writeCsvField(out, question.level);
+        out << ',';
+        writeCsvField(out, question.points);
+        out << ',';
+        writeCsvField(out, question.areaOfKnowledge);
+        out << ',';
+        writeCsvField(out, question.outcome);
+        out << ',';
+        // Empty for attempts kept before these were recorded.
+        writeCsvField(out, question.chosen.value_or(QString()));
+        out << ',';
+        if (question.seconds) {
+            out << QString::number(*question.seconds).toStdString();
         }
+        out << '\n';
+    }
+}
+
+void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out) {
+    WriteHistoryCsvHeader(out);
+    for (const Attempt& attempt : attempts) {
+        WriteHistoryCsvRows(attempt, out);
     }
 }
 

@@ -29,6 +29,12 @@ struct QuestionRecord {
     QString points;
     QString areaOfKnowledge; // empty when its Area.txt could not be read
     QString outcome;         // "Correct", "Wrong" or "No Attempt"
+    /// The stored answer ("a" to "d") the candidate chose, empty for none;
+    /// nothing for attempts kept before it was recorded.
+    std::optional<QString> chosen;
+    /// Seconds of the exam clock the question was on screen; nothing for
+    /// attempts kept before it was recorded.
+    std::optional<double> seconds;
 
     bool operator==(const QuestionRecord&) const = default;
 };
@@ -61,10 +67,14 @@ struct NotKept {
 };
 
 /// What keeping an attempt came to: its id, the reason it was not kept, or
-/// nothing at all when the history is switched off.
+/// nothing at all when the history is switched off. An attempt the file
+/// could not take at once but that the history holds to write later has an
+/// id below zero; a further marking passes it back like any other. notice
+/// says, for the candidate, what befell an attempt that was kept or held.
 struct KeepOutcome {
     std::optional<std::int64_t> id;
     std::optional<NotKept> failure;
+    std::optional<std::string> notice;
 };
 
 /// The candidate's attempts.
@@ -81,6 +91,13 @@ public:
     /// Nothing when no history is kept or it cannot be read.
     [[nodiscard]] virtual std::vector<Attempt> attempts(const QString& primaryArea,
                                                         int withQuestions) const = 0;
+
+    /// Whether any attempt is kept, in any area.
+    [[nodiscard]] virtual bool anythingKept() const { return !attempts(QString(), 0).empty(); }
+
+    /// Writes the attempts held since the file could not take them; true
+    /// when none is left held.
+    virtual bool keepHeld() { return true; }
 };
 
 /// The history of --no-history: keeps nothing, reads nothing, says nothing.
@@ -102,15 +119,21 @@ std::string notKeptMessage(const NotKept& failure);
 /// The attempts the share of each area of knowledge is taken over.
 inline constexpr int kRecentAttempts = 10;
 
-/// The percentages of one test over time, with its pass mark.
+/// The percentages of one test of one primary area over time, with its pass
+/// mark.
 struct TestProgress {
     struct Point {
+        int order = 0; // the attempt's place among all those given, oldest first
         QDateTime finishedAt;
         int percentage = 0;
         int passMark = 0;
+        int marks = 0;
+        int totalPoints = 0;
+        QString verdict;
         bool operator==(const Point&) const = default;
     };
     QString testName;
+    QString primaryArea;
     std::vector<Point> points; // oldest first
 
     bool operator==(const TestProgress&) const = default;
@@ -127,12 +150,13 @@ struct AreaShare {
 };
 
 struct ProgressFigures {
-    std::vector<TestProgress> tests; // by name
+    std::vector<TestProgress> tests; // by name, then primary area
     std::vector<AreaShare> areas;    // weakest first
 };
 
 /// The figures of the progress view from attempts oldest first (as
-/// History::attempts gives them): every attempt's percentage per test, and
+/// History::attempts gives them): every attempt's percentage per test of a
+/// primary area (tests of the same name in two areas are two tests), and
 /// the areas of knowledge over the last ten attempts ranked by share
 /// answered correctly, weakest first; equal shares resting on more questions
 /// come first, then by name. Questions without an area are not ranked.
@@ -141,5 +165,10 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts);
 /// Every question of every attempt as CSV, one row per question with its
 /// attempt's fields, header first.
 void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out);
+
+/// The header of the CSV, and the rows of one attempt, for writing the CSV
+/// an attempt at a time.
+void WriteHistoryCsvHeader(std::ostream& out);
+void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out);
 
 } // namespace atpl

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
@@ -42,11 +43,17 @@ const std::vector<std::vector<const char*>>& migrations() {
          " area_of_knowledge TEXT NOT NULL,"
          " outcome TEXT NOT NULL,"
          " PRIMARY KEY (attempt_id, position)) WITHOUT ROWID"},
+        // 1 -> 2: the stored answer chosen and the seconds on screen, per
+        // question; NULL for the questions kept before.
+        {"ALTER TABLE question ADD COLUMN answer_chosen TEXT",
+         "ALTER TABLE question ADD COLUMN seconds_shown REAL"},
     };
     return steps;
 }
 
-enum class Trouble { Locked, Damaged, Other };
+enum class Trouble { Locked, Full, Damaged, Later, Other };
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 struct SqlFailure {
     Trouble trouble;
@@ -55,10 +62,13 @@ struct SqlFailure {
 
 SqlFailure failureOf(const QSqlError& error) {
     bool ok = false;
-    // The primary SQLite result code: BUSY 5, LOCKED 6, CORRUPT 11, NOTADB 26.
+    // The primary SQLite result code: BUSY 5, LOCKED 6, IOERR 10, CORRUPT 11,
+    // FULL 13, NOTADB 26. A write refused by the file system (a full disk, a
+    // file-size limit) comes as IOERR or FULL.
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     const Trouble trouble = !ok                        ? Trouble::Other
                             : code == 5 || code == 6   ? Trouble::Locked
+                            : code == 10 || code == 13 ? Trouble::Full
                             : code == 11 || code == 26 ? Trouble::Damaged
                                                        : Trouble::Other;
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -131,13 +141,51 @@ QString busyOption(std::chrono::milliseconds timeout) {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout.count());
 }
 
+/// Opens an existing file for reading. Opened for writing, though nothing is
+/// written, so that SQLite can roll back a write cut short (a journal left
+/// beside the file); a file opened read-only would refuse to be read then.
+/// Never creates the file.
+QString readingName(const QString& path) {
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=rw");
+}
+
+QString readingOptions(std::chrono::milliseconds timeout) {
+    return QStringLiteral("QSQLITE_OPEN_URI;") + busyOption(timeout);
+}
+
+/// The folder of the history, made if missing; only its owner may enter it.
+bool ownFolder(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
+    return true;
+}
+
+/// The history file, made empty if missing, readable by its owner alone.
+/// SQLite gives the journal the file's own permissions.
+void ownFile(const QString& path) {
+    if (const QFileInfo info(path); info.exists()) {
+        if (info.isFile()) {
+            QFile::setPermissions(path, kOwnerOnly);
+        }
+        return;
+    }
+    QFile file(path);
+    // Another copy may make it first; then only its permissions are set.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+        QFile::setPermissions(path, kOwnerOnly);
+    }
+}
+
 std::string text(const QString& s) {
     return s.toStdString();
 }
 
-/// The version of the open file, brought up to date inside the open
-/// transaction. A file of a later version is left as it is.
-int migrate(const Connection& connection) {
+/// Brings the open file up to date inside the open transaction. A file of a
+/// later version is left as it is and thrown.
+void migrate(const Connection& connection) {
     const int version = connection.value(QStringLiteral("PRAGMA user_version")).toInt();
     if (version == 0 &&
         connection.value(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() != 0) {
@@ -145,8 +193,11 @@ int migrate(const Connection& connection) {
         throw SqlFailure{Trouble::Damaged, QStringLiteral("not a history file")};
     }
     const auto& steps = migrations();
-    if (version >= static_cast<int>(steps.size())) {
-        return version;
+    if (version > static_cast<int>(steps.size())) {
+        throw SqlFailure{Trouble::Later, QStringLiteral("written by a later version")};
+    }
+    if (version == static_cast<int>(steps.size())) {
+        return;
     }
     for (auto step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
         for (const char* statement : steps[step]) {
@@ -154,7 +205,6 @@ int migrate(const Connection& connection) {
         }
     }
     connection.run(QStringLiteral("PRAGMA user_version = %1").arg(steps.size()));
-    return static_cast<int>(steps.size());
 }
 
 // A null text would be bound as NULL; every text column holds text.
@@ -205,8 +255,8 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
         exec(insert);
         id = insert.lastInsertId().toLongLong();
     }
-    QSqlQuery question =
-        connection.prepare(QStringLiteral("INSERT INTO question VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery question = connection.prepare(
+        QStringLiteral("INSERT INTO question VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QuestionRecord& q : attempt.questions) {
         question.addBindValue(QVariant::fromValue<qint64>(id));
         question.addBindValue(q.position);
@@ -216,30 +266,61 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
         bindText(question, q.points);
         bindText(question, q.areaOfKnowledge);
         bindText(question, q.outcome);
+        if (q.chosen) {
+            bindText(question, *q.chosen);
+        } else {
+            question.addBindValue(QVariant(QMetaType::fromType<QString>()));
+        }
+        question.addBindValue(q.seconds ? QVariant(*q.seconds)
+                                        : QVariant(QMetaType::fromType<double>()));
         exec(question);
     }
     return id;
 }
 
-/// The damaged file moved to a name of its own beside it, with its journal;
-/// nothing when it could not be moved.
+const QString kDamagedPrefix = QStringLiteral("history-damaged-");
+
+/// The damaged file moved to a name of its own beside it, with its journal,
+/// both readable by the owner alone; nothing when it could not be moved.
 std::optional<QString> setAside(const QString& path) {
     const QFileInfo info(path);
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = info.dir().filePath(QStringLiteral("history-damaged-%1.sqlite").arg(stamp));
+    QString target = info.dir().filePath(kDamagedPrefix + stamp + QStringLiteral(".sqlite"));
     for (int n = 2; QFileInfo::exists(target); ++n) {
         target =
-            info.dir().filePath(QStringLiteral("history-damaged-%1-%2.sqlite").arg(stamp).arg(n));
+            info.dir().filePath(kDamagedPrefix + QStringLiteral("%1-%2.sqlite").arg(stamp).arg(n));
     }
     if (!QFile::rename(path, target)) {
         return std::nullopt;
     }
+    QFile::setPermissions(target, kOwnerOnly);
     const QString journal = path + QStringLiteral("-journal");
     if (QFileInfo::exists(journal)) {
         QFile::rename(journal, target + QStringLiteral("-journal"));
+        QFile::setPermissions(target + QStringLiteral("-journal"), kOwnerOnly);
     }
     return target;
+}
+
+/// The version of a file this program can read whole; thrown otherwise.
+/// thorough checks every page of the file, as the export and forgetting do.
+int readableVersion(const Connection& connection, bool thorough) {
+    const int version = connection.value(QStringLiteral("PRAGMA user_version")).toInt();
+    if (version > kHistorySchemaVersion) {
+        throw SqlFailure{Trouble::Later, QStringLiteral("written by a later version")};
+    }
+    if (version == 0 &&
+        connection.value(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() != 0) {
+        throw SqlFailure{Trouble::Damaged, QStringLiteral("not a history file")};
+    }
+    if (thorough) {
+        const QString check = connection.value(QStringLiteral("PRAGMA quick_check(1)")).toString();
+        if (check != QLatin1String("ok")) {
+            throw SqlFailure{Trouble::Damaged, check};
+        }
+    }
+    return version;
 }
 
 Attempt summaryFrom(const QSqlQuery& row) {
@@ -258,12 +339,39 @@ Attempt summaryFrom(const QSqlQuery& row) {
 }
 
 /// The attempts of the open file; thrown failures as everywhere.
+/// The question's columns added since the first schema, as NULL in a file
+/// that has not got them yet.
+QString laterQuestionColumns(int version, const QString& table) {
+    return version >= 2
+               ? table + QStringLiteral("answer_chosen, ") + table + QStringLiteral("seconds_shown")
+               : QStringLiteral("NULL, NULL");
+}
+
+QuestionRecord questionFrom(const QSqlQuery& row, int first) {
+    QuestionRecord q{row.value(first).toInt(),
+                     row.value(first + 1).toString(),
+                     row.value(first + 2).toInt(),
+                     row.value(first + 3).toString(),
+                     row.value(first + 4).toString(),
+                     row.value(first + 5).toString(),
+                     row.value(first + 6).toString(),
+                     std::nullopt,
+                     std::nullopt};
+    if (!row.isNull(first + 7)) {
+        q.chosen = row.value(first + 7).toString();
+    }
+    if (!row.isNull(first + 8)) {
+        q.seconds = row.value(first + 8).toDouble();
+    }
+    return q;
+}
+
 std::vector<Attempt> readAttempts(const Connection& connection, const QString& primaryArea,
-                                  std::size_t withQuestions) {
+                                  std::size_t withQuestions, bool thorough) {
     std::vector<Attempt> attempts;
-    if (connection.value(QStringLiteral("PRAGMA user_version")).toInt() != kHistorySchemaVersion) {
-        // Nothing kept yet, or a file of another version: brought up to date
-        // by the next attempt kept (reading never writes), or left alone.
+    const int version = readableVersion(connection, thorough);
+    if (version == 0) {
+        // Nothing kept yet: the file is made by the next attempt kept.
         return attempts;
     }
     QSqlQuery summaries = connection.prepare(
@@ -292,7 +400,8 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         ids.append(QString::number(attempts[i].id));
     }
     QString statement = QStringLiteral("SELECT attempt_id, position, bank, number, level, points, "
-                                       "area_of_knowledge, outcome FROM question");
+                                       "area_of_knowledge, outcome, ") +
+                        laterQuestionColumns(version, QString()) + QStringLiteral(" FROM question");
     if (first != 0 || !primaryArea.isEmpty()) {
         statement += QStringLiteral(" WHERE attempt_id IN (") + ids.join(',') + ')';
     }
@@ -305,10 +414,7 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         if (found == index.end()) {
             continue;
         }
-        attempts[found->second].questions.push_back(
-            {questions.value(1).toInt(), questions.value(2).toString(), questions.value(3).toInt(),
-             questions.value(4).toString(), questions.value(5).toString(),
-             questions.value(6).toString(), questions.value(7).toString()});
+        attempts[found->second].questions.push_back(questionFrom(questions, 1));
     }
     return attempts;
 }
@@ -323,59 +429,124 @@ QString SqliteHistory::defaultPath() {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("history.sqlite"));
 }
 
+std::int64_t SqliteHistory::writeOne(const Attempt& attempt,
+                                     std::optional<std::int64_t> replacing) const {
+    ownFile(path_);
+    const Connection connection(path_, busyOption(busyTimeout_));
+    if (connection.openError()) {
+        throw failureOf(*connection.openError());
+    }
+    // Takes the write lock at once, so another copy's write is waited for
+    // here rather than failing half-way.
+    connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        migrate(connection);
+        const std::int64_t id = writeAttempt(connection, attempt, replacing);
+        connection.run(QStringLiteral("COMMIT"));
+        return id;
+    } catch (const SqlFailure&) {
+        QSqlQuery(connection.db()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+namespace {
+
+std::string heldNotice(const std::string& why) {
+    return "The result of this test is not in your history yet: " + why +
+           " It is held, and kept as soon as the file can be written again while the program "
+           "is open.";
+}
+
+} // namespace
+
+KeepOutcome SqliteHistory::hold(const Attempt& attempt, std::optional<std::int64_t> replacing,
+                                const std::string& why) {
+    const std::int64_t token = nextToken_--;
+    held_.emplace(token, Held{attempt, replacing});
+    return {token, std::nullopt, heldNotice(why)};
+}
+
 KeepOutcome SqliteHistory::keep(const Attempt& attempt, std::optional<std::int64_t> replacing) {
     const auto notKept = [](std::string reason) {
-        return KeepOutcome{std::nullopt, NotKept{std::move(reason)}};
+        return KeepOutcome{std::nullopt, NotKept{std::move(reason)}, std::nullopt};
     };
     if (path_.isEmpty()) {
         return notKept("there is no per-user data folder to keep it in.");
     }
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!ownFolder(folder)) {
         return notKept("the folder " + text(folder) + " cannot be created.");
     }
-    try {
-        const Connection connection(path_, busyOption(busyTimeout_));
-        if (connection.openError()) {
-            throw failureOf(*connection.openError());
-        }
-        // Takes the write lock at once, so another copy's write is waited for
-        // here rather than failing half-way.
-        connection.run(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            if (const int version = migrate(connection); version != kHistorySchemaVersion) {
-                connection.run(QStringLiteral("ROLLBACK"));
-                return notKept("the history file " + text(path_) +
-                               " was written by a later version of this program.");
+    const std::string file = "the history file " + text(path_);
+    if (replacing && *replacing < 0) {
+        // An attempt held earlier, marked again: written, or still held.
+        if (const auto held = held_.find(*replacing); held != held_.end()) {
+            held->second.attempt = attempt;
+            const std::int64_t token = held->first;
+            keepHeld();
+            if (const auto written = written_.find(token); written != written_.end()) {
+                return {written->second, std::nullopt, std::nullopt};
             }
-            const std::int64_t id = writeAttempt(connection, attempt, replacing);
-            connection.run(QStringLiteral("COMMIT"));
-            return {id, std::nullopt};
-        } catch (const SqlFailure&) {
-            QSqlQuery(connection.db()).exec(QStringLiteral("ROLLBACK"));
-            throw;
+            return {token, std::nullopt, heldNotice(file + " still cannot be written.")};
         }
+        const auto written = written_.find(*replacing);
+        replacing =
+            written == written_.end() ? std::nullopt : std::optional<std::int64_t>(written->second);
+    }
+    // Attempts held earlier go in first, so the file keeps them in order.
+    if (!keepHeld()) {
+        return hold(attempt, replacing, file + " still cannot be written.");
+    }
+    try {
+        return {writeOne(attempt, replacing), std::nullopt, std::nullopt};
     } catch (const SqlFailure& failure) {
         switch (failure.trouble) {
+        case Trouble::Later:
+            return notKept(file + " was written by a later version of this program.");
         case Trouble::Locked:
-            return notKept("the history file " + text(path_) +
-                           " is in use by another program and stayed locked.");
+            return hold(attempt, replacing,
+                        file + " is in use by another program and stayed locked.");
+        case Trouble::Full:
+            return hold(attempt, replacing,
+                        file + " cannot be written (" + text(failure.text) + ").");
         case Trouble::Damaged: {
             const std::optional<QString> aside = setAside(path_);
             if (!aside) {
-                return notKept("the history file " + text(path_) +
-                               " is damaged and could not be set aside.");
+                return notKept(file + " is damaged and could not be set aside.");
             }
-            return notKept("the history file " + text(path_) + " is damaged (" +
-                           text(failure.text) + "). It has been set aside as " + text(*aside) +
-                           ", and the next result starts a new history.");
+            const std::string damaged = " is damaged (" + text(failure.text) +
+                                        "). It has been set aside as " + text(*aside);
+            try {
+                return {writeOne(attempt, std::nullopt), std::nullopt,
+                        "The history file " + text(path_) + damaged +
+                            ", and the result of this test starts a new history."};
+            } catch (const SqlFailure& again) {
+                return notKept(file + damaged + ", and a new history cannot be started (" +
+                               text(again.text) + ").");
+            }
         }
         case Trouble::Other:
             break;
         }
-        return notKept("the history file " + text(path_) + " cannot be written (" +
-                       text(failure.text) + ").");
+        return notKept(file + " cannot be written (" + text(failure.text) + ").");
     }
+}
+
+bool SqliteHistory::keepHeld() {
+    while (!held_.empty()) {
+        const auto first = held_.begin();
+        try {
+            written_[first->first] = writeOne(first->second.attempt, first->second.replacing);
+            held_.erase(first);
+        } catch (const SqlFailure& failure) {
+            if (failure.trouble != Trouble::Damaged || !setAside(path_)) {
+                return false;
+            }
+            // Set aside: the next round starts a new file.
+        }
+    }
+    return true;
 }
 
 std::vector<Attempt> SqliteHistory::attempts(const QString& primaryArea, int withQuestions) const {
@@ -383,45 +554,150 @@ std::vector<Attempt> SqliteHistory::attempts(const QString& primaryArea, int wit
         return {};
     }
     try {
-        const Connection connection(path_, QStringLiteral("QSQLITE_OPEN_READONLY;") +
-                                               busyOption(busyTimeout_));
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
         if (connection.openError()) {
             return {};
         }
         return readAttempts(connection, primaryArea,
-                            static_cast<std::size_t>(std::max(withQuestions, 0)));
+                            static_cast<std::size_t>(std::max(withQuestions, 0)), false);
     } catch (const SqlFailure&) {
         return {};
     }
 }
 
-std::vector<Attempt> SqliteHistory::everything(std::string* error) const {
+bool SqliteHistory::anythingKept() const {
     if (!QFileInfo::exists(path_)) {
-        return {};
+        return false;
     }
     try {
-        const Connection connection(path_, QStringLiteral("QSQLITE_OPEN_READONLY;") +
-                                               busyOption(busyTimeout_));
-        if (connection.openError()) {
-            throw failureOf(*connection.openError());
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+        if (connection.openError() || readableVersion(connection, false) == 0) {
+            return false;
         }
-        return readAttempts(connection, QString(), std::numeric_limits<std::size_t>::max());
-    } catch (const SqlFailure& failure) {
-        if (error != nullptr) {
-            *error =
-                "The history file " + text(path_) + " cannot be read (" + text(failure.text) + ").";
-        }
-        return {};
+        return connection.value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM attempt)")).toBool();
+    } catch (const SqlFailure&) {
+        return false;
     }
 }
 
-std::optional<std::string> SqliteHistory::forget() const {
-    for (const QString& file : {path_, path_ + QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            return "The history file " + text(file) + " cannot be deleted.";
+namespace {
+
+std::string unreadable(const QString& path, const SqlFailure& failure) {
+    switch (failure.trouble) {
+    case Trouble::Later:
+        return "The history file " + text(path) +
+               " was written by a later version of this program and cannot be read whole.";
+    case Trouble::Locked:
+        return "The history file " + text(path) + " is in use by another program.";
+    case Trouble::Damaged:
+    case Trouble::Full:
+    case Trouble::Other:
+        break;
+    }
+    return "The history file " + text(path) + " cannot be read whole (" + text(failure.text) + ").";
+}
+
+} // namespace
+
+std::vector<Attempt> SqliteHistory::everything(std::string* error) const {
+    std::vector<Attempt> all;
+    if (!eachAttempt([&all](const Attempt& attempt) { all.push_back(attempt); }, error)) {
+        all.clear();
+    }
+    return all;
+}
+
+bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
+                                std::string* error) const {
+    if (!QFileInfo::exists(path_)) {
+        return true;
+    }
+    try {
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+        if (connection.openError()) {
+            throw failureOf(*connection.openError());
+        }
+        const int version = readableVersion(connection, true);
+        if (version == 0) {
+            return true;
+        }
+        // One pass over both tables, an attempt in memory at a time.
+        QSqlQuery rows = connection.prepare(
+            QStringLiteral(
+                "SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
+                " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, q.position,"
+                " q.bank, q.number, q.level, q.points, q.area_of_knowledge, q.outcome, ") +
+            laterQuestionColumns(version, QStringLiteral("q.")) +
+            QStringLiteral(" FROM attempt a LEFT JOIN question q ON q.attempt_id = a.id"
+                           " ORDER BY a.finished_at, a.id, q.position"));
+        rows.setForwardOnly(true);
+        exec(rows);
+        std::optional<Attempt> current;
+        while (rows.next()) {
+            const std::int64_t id = rows.value(0).toLongLong();
+            if (!current || current->id != id) {
+                if (current) {
+                    each(*current);
+                }
+                current = summaryFrom(rows);
+            }
+            if (!rows.isNull(10)) {
+                current->questions.push_back(questionFrom(rows, 10));
+            }
+        }
+        if (rows.lastError().isValid()) {
+            throw failureOf(rows.lastError());
+        }
+        if (current) {
+            each(*current);
+        }
+        return true;
+    } catch (const SqlFailure& failure) {
+        if (error != nullptr) {
+            *error = unreadable(path_, failure);
+        }
+        return false;
+    }
+}
+
+SqliteHistory::Forgotten SqliteHistory::forget() const {
+    Forgotten forgotten;
+    const QString journal = path_ + QStringLiteral("-journal");
+    forgotten.hadFile = QFileInfo::exists(path_);
+    if (forgotten.hadFile) {
+        try {
+            const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+            if (connection.openError()) {
+                throw failureOf(*connection.openError());
+            }
+            if (readableVersion(connection, true) != 0) {
+                forgotten.attempts =
+                    connection.value(QStringLiteral("SELECT count(*) FROM attempt")).toLongLong();
+            }
+        } catch (const SqlFailure& failure) {
+            forgotten.refused = true;
+            forgotten.error = unreadable(path_, failure);
+            return forgotten;
         }
     }
-    return std::nullopt;
+    for (const QString& file : {path_, journal}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            forgotten.error = "The history file " + text(file) + " cannot be deleted.";
+            return forgotten;
+        }
+    }
+    const QDir folder = QFileInfo(path_).dir();
+    for (const QString& name :
+         folder.entryList({kDamagedPrefix + QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name)) {
+        const QString copy = folder.filePath(name);
+        if (!QFile::remove(copy)) {
+            forgotten.error = "The damaged copy " + text(copy) + " cannot be deleted.";
+            return forgotten;
+        }
+        QFile::remove(copy + QStringLiteral("-journal"));
+        forgotten.damaged.push_back(copy);
+    }
+    return forgotten;
 }
 
 } // namespace atpl

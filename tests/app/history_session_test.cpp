@@ -1,6 +1,7 @@
 // The history in whole sessions: a test finished is kept once, the progress
 // view shows beside the selection window and hides during the exam, and a
-// history that cannot be kept costs the candidate one message and nothing else.
+// history that cannot take the attempt costs the candidate one message after
+// the result and, where the program can keep it after all, not the attempt.
 #include "app/app_controller.h"
 #include "history/sqlite_history.h"
 #include "review/printout.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace atpl {
 namespace {
@@ -41,12 +44,13 @@ bool progressShown() {
     return progress != nullptr && progress->isVisible();
 }
 
-/// Messages that note whether the result window was up when each was shown.
+/// Messages that note whether the result window was up, and "Are you sure?"
+/// gone, when each was shown.
 class WatchingMessages final : public Messages {
 public:
     void show(std::string_view text) override {
         shown.emplace_back(text);
-        resultShown.push_back(shownWindow("Form2") != nullptr);
+        resultShown.push_back(shownWindow("Form2") != nullptr && shownWindow("Dialog1") == nullptr);
     }
     std::vector<std::string> shown;
     std::vector<bool> resultShown;
@@ -61,8 +65,10 @@ protected:
     }
 
     void start(History& history) {
-        controller = std::make_unique<ui::AppController>(state, services, printer, history);
+        controller =
+            std::make_unique<ui::AppController>(state, services, printer, history, wallClock);
         controller->start();
+        controller->settleHistory();
     }
 
     void pickClouds() { test::pickSessionTest("Clouds"); }
@@ -82,11 +88,13 @@ protected:
     void finish() {
         click(child<QLabel>(shownWindow("Form1"), "Label17"));
         click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+        controller->settleHistory();
     }
 
     void end() {
         click(child<QPushButton>(shownWindow("Form2"), "Command2"));
         flushDeletes();
+        controller->settleHistory();
     }
 
     test::TempTree tree;
@@ -95,6 +103,7 @@ protected:
     WatchingMessages messages;
     Services services{messages, fakes.programEnd, fakes.busy, fakes.random, fakes.dataRoot};
     NoPrinter printer;
+    test::SetWallClock wallClock;
     std::unique_ptr<ui::AppController> controller;
 };
 
@@ -104,11 +113,12 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     EXPECT_FALSE(progressShown()); // nothing kept yet: the backdrop stays plain
 
     pickClouds();
+    wallClock.seconds = QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15), Qt::UTC).toSecsSinceEpoch();
     answerAndFinish(12);
     ASSERT_NE(shownWindow("Form2"), nullptr);
     EXPECT_FALSE(progressShown());
     ASSERT_EQ(history.kept().size(), 1U);
-    const Attempt& kept = history.kept().front();
+    const Attempt kept = history.kept().front();
     EXPECT_EQ(kept.primaryArea, "Meteorology");
     EXPECT_EQ(kept.testName, "Clouds");
     EXPECT_EQ(kept.passMark, 75);
@@ -116,7 +126,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     EXPECT_EQ(kept.marks, 12);
     EXPECT_EQ(kept.percentage, 80);
     EXPECT_EQ(kept.verdict, "Passed");
-    EXPECT_LE(qAbs(kept.finishedAt.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(kept.finishedAt, QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15), Qt::UTC));
     ASSERT_EQ(kept.questions.size(), 15U);
     for (std::size_t p = 0; p < kept.questions.size(); ++p) {
         const QuestionRecord& q = kept.questions[p];
@@ -124,10 +134,16 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
         EXPECT_EQ(q.bank, "Met");
         EXPECT_EQ(q.areaOfKnowledge, QStringLiteral("Clouds %1").arg(q.number));
         EXPECT_EQ(q.outcome, p < 12 ? "Correct" : "No Attempt");
+        // The stored answer chosen, whatever place it was shown in.
+        ASSERT_TRUE(q.chosen);
+        EXPECT_EQ(*q.chosen,
+                  p < 12 ? QString::fromStdString(state.content.correctLetter[p]).left(1) : "");
+        EXPECT_TRUE(q.seconds);
     }
 
     // "First Page" marks again in the result window: nothing more is kept.
     child<QPushButton>(shownWindow("Form2"), "Command4")->click();
+    controller->settleHistory();
     EXPECT_EQ(history.keepCalls, 1);
     // Finishing the same exam again rewrites its attempt.
     finish();
@@ -140,6 +156,39 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     pickClouds();
     EXPECT_FALSE(progressShown()); // hidden while the exam runs
     EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
+}
+
+TEST_F(HistorySession, NoWindowWaitsForTheHistory) {
+    // A history that takes as long as the test wants, as a file another copy
+    // holds locked does.
+    test::RecordingHistory history;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    history.onKeep = [released] { released.wait_for(10s); };
+    start(history);
+    pickClouds();
+    QWidget* form1 = shownWindow("Form1");
+    ASSERT_NE(form1, nullptr);
+    click(child<QLabel>(form1, "Label16")); // Start
+    click(child<QLabel>(form1, "Label17"));
+    click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+
+    QWidget* form2 = shownWindow("Form2");
+    ASSERT_NE(form2, nullptr);
+    EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Failed");
+    EXPECT_EQ(shownWindow("Dialog1"), nullptr);
+    EXPECT_TRUE(history.kept().empty());
+    click(child<QPushButton>(form2, "Command2")); // End
+    flushDeletes();
+    EXPECT_NE(shownWindow("Dialog"), nullptr);
+
+    release.set_value();
+    controller->settleHistory();
+    EXPECT_EQ(history.kept().size(), 1U);
+    EXPECT_TRUE(progressShown());
+    EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
 }
 
 TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
@@ -151,14 +200,20 @@ TEST_F(HistorySession, WithoutAHistoryNothingIsKeptOrShown) {
     end();
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.shown.empty());
+    controller.reset(); // before the history it keeps
 }
 
-TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
+TEST_F(HistorySession, AHistoryThatCannotTakeTheAttemptCostsOneMessageAfterTheResult) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> prepare;
-        std::string reasonHas;
+        std::string messageStarts;
+        std::string messageHas;
+        std::size_t keptAtOnce;     // attempts in the file once the result is up
+        std::size_t keptAfterwards; // once the file is free and the selection is back
     };
+    const std::string notKept = "The result of this test was not kept in your history: ";
+    const std::string held = "The result of this test is not in your history yet: ";
     const std::vector<Case> cases{
         {"damaged",
          [](const QString& path) {
@@ -166,15 +221,15 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(2048, 'x'));
          },
-         "It has been set aside as"},
+         "The history file ", "and the result of this test starts a new history", 1, 1},
         {"folder_cannot_be_made",
          [](const QString& path) {
              QDir().rmdir(QFileInfo(path).absolutePath());
              QFile file(QFileInfo(path).absolutePath());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          },
-         "cannot be created"},
-        {"locked", nullptr, "is in use by another program"},
+         notKept, "cannot be created", 0, 0},
+        {"locked", nullptr, held, "is in use by another program", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +249,14 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
             ASSERT_TRUE(locker->open());
             QSqlQuery(*locker).exec("BEGIN EXCLUSIVE");
         }
+        const auto keptInTheFile = [&] {
+            std::size_t kept = 0;
+            SqliteHistory reader(path, 100ms);
+            for (const Attempt& a : reader.attempts(QString(), 0)) {
+                kept += a.testName == "Clouds" || a.testName.isEmpty() ? 1 : 0;
+            }
+            return kept;
+        };
         messages.shown.clear();
         messages.resultShown.clear();
 
@@ -208,17 +271,15 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
         EXPECT_EQ(child<QLabel>(form2, "Label13")->text(), "Passed");
         ASSERT_EQ(messages.shown.size(), 1U);
         EXPECT_EQ(messages.resultShown, std::vector<bool>{true});
-        EXPECT_EQ(messages.shown.front().rfind(
-                      "The result of this test was not kept in your history: ", 0),
-                  0U)
+        EXPECT_EQ(messages.shown.front().rfind(c.messageStarts, 0), 0U) << messages.shown.front();
+        EXPECT_NE(messages.shown.front().find(c.messageHas), std::string::npos)
             << messages.shown.front();
-        EXPECT_NE(messages.shown.front().find(c.reasonHas), std::string::npos)
-            << messages.shown.front();
+        if (!locker) {
+            EXPECT_EQ(keptInTheFile(), c.keptAtOnce);
+        }
         // The review and the printout go on as ever: the printer here says no.
         click(child<QPushButton>(form2, "Command1"));
         EXPECT_EQ(messages.shown.size(), 2U);
-        end();
-        EXPECT_NE(shownWindow("Dialog"), nullptr);
 
         if (locker) {
             QSqlQuery(*locker).exec("ROLLBACK");
@@ -226,6 +287,9 @@ TEST_F(HistorySession, AHistoryThatCannotBeKeptCostsOneMessageAfterTheResult) {
             locker.reset();
             QSqlDatabase::removeDatabase("locker");
         }
+        end();
+        EXPECT_NE(shownWindow("Dialog"), nullptr);
+        EXPECT_EQ(keptInTheFile(), c.keptAfterwards);
         controller.reset();
         flushDeletes();
     }

@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "content/question_content.h"
 #include "exam/exam_session.h"
+#include "exam/finishing.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,22 @@ TEST(ExamClock, SixtyPointsCountDownWarnAndRunOut) {
     TickExamClock(session); // every later tick is time-up again
     EXPECT_EQ(session.timeUp, 1);
     EXPECT_DOUBLE_EQ(session.elapsedMinutes, 120.125);
+}
+
+TEST(ExamClock, EachTickGoesToTheQuestionOnScreenUntilTheTimeIsUp) {
+    ExamSession session;
+    session.totalPoints = 1; // two minutes: sixteen ticks
+    session.shown = 0;
+    for (int n = 0; n < 4; ++n) {
+        TickExamClock(session);
+    }
+    session.shown = 100; // the last position
+    for (int n = 0; n < 14; ++n) {
+        TickExamClock(session); // two of them after the time is up
+    }
+    EXPECT_DOUBLE_EQ(session.secondsShown[0], 30.0);
+    EXPECT_DOUBLE_EQ(session.secondsShown[100], 90.0);
+    EXPECT_DOUBLE_EQ(session.secondsShown[1], 0.0);
 }
 
 TEST(ExamClock, ShortTestsWarnByTheRoundedDisplay) {

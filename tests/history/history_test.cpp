@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sstream>
 
 namespace atpl {
@@ -34,6 +36,14 @@ TEST(BuildAttempt, KeepsTheMarkingAndEveryQuestion) {
     state->preparedTest.area = "Meteorology \xE9t\xE9"; // Windows-1252
     state->testDefinition.passMark = 75;
     state->exam.elapsedMinutes = 12.375;
+    // Shown in other places: the correct stored a under b, chosen; a wrong
+    // shown a, with the correct stored a shown under c, is the stored c.
+    state->exam.shownCorrectLetter[0] = "b";
+    state->exam.answerGiven[0] = "b";
+    state->exam.shownCorrectLetter[1] = "c";
+    state->exam.answerGiven[1] = "a";
+    state->exam.secondsShown[0] = 7.5;
+    state->exam.secondsShown[1] = 45;
     const DataRoot root(tree.root());
     const Marking marking = MarkExam(*state, root);
     // The Area.txt files are read once, by marking.
@@ -52,13 +62,19 @@ TEST(BuildAttempt, KeepsTheMarkingAndEveryQuestion) {
     expected.marks = 2;
     expected.percentage = 33;
     expected.verdict = QStringLiteral("Failed");
-    expected.minutesUsed = 12.375;
+    // The clock's last tick passed the 12 minutes that 6 points allow.
+    expected.minutesUsed = 12;
     expected.questions = {
-        {0, "Met", 1, "Medium", "2", "Clouds", "Correct"},
-        {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong"},
-        {2, "Met", 3, "Medium", "2", "", "No Attempt"},
+        {0, "Met", 1, "Medium", "2", "Clouds", "Correct", "a", 7.5},
+        {1, "Met", 2, "High", "2", "Fronts, warm", "Wrong", "c", 45},
+        {2, "Met", 3, "Medium", "2", "", "No Attempt", "", 0},
     };
     EXPECT_EQ(attempt, expected);
+
+    state->exam.elapsedMinutes = 7.5;
+    EXPECT_EQ(
+        BuildAttempt(*state, marking, QStringLiteral("Clouds"), expected.finishedAt).minutesUsed,
+        7.5);
 }
 
 Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
@@ -71,23 +87,99 @@ Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
     for (const auto& [area, outcome] : areaOutcomes) {
         const int position = static_cast<int>(a.questions.size());
         a.questions.push_back({position, "Met", position + 1, "Medium", "1",
-                               QString::fromUtf8(area), QString::fromLatin1(outcome)});
+                               QString::fromUtf8(area), QString::fromLatin1(outcome), std::nullopt,
+                               std::nullopt});
     }
     return a;
 }
 
-TEST(ComputeProgress, PercentagesPerTestOverTime) {
-    const ProgressFigures figures = ComputeProgress({
-        attempt("Winds", at(1), 60, 75),
-        attempt("Clouds", at(2), 50, 75),
-        attempt("Winds", at(3), 80, 70),
-    });
-    const std::vector<TestProgress> expected{
-        {"Clouds", {{at(2), 50, 75}}},
-        {"Winds", {{at(1), 60, 75}, {at(3), 80, 70}}},
+Attempt inArea(Attempt a, const char* area) {
+    a.primaryArea = QString::fromLatin1(area);
+    return a;
+}
+
+TEST(ComputeProgress, WhatIsPlottedForEachHistory) {
+    // Per test: its name and area, then each point's order and percentage.
+    using Line = std::tuple<QString, QString, std::vector<std::pair<int, int>>>;
+    struct Case {
+        const char* name;
+        std::vector<Attempt> attempts;
+        std::vector<Line> expected;
     };
-    EXPECT_EQ(figures.tests, expected);
-    EXPECT_TRUE(ComputeProgress({}).tests.empty());
+    std::vector<Attempt> day;
+    for (int hour = 8; hour < 16; ++hour) {
+        day.push_back(inArea(
+            attempt(hour % 2 == 0 ? "Winds" : "Clouds", at(12, hour), 40 + 5 * hour, 75), "Met"));
+    }
+    std::vector<Attempt> twoMonths;
+    for (int n = 0; n < 15; ++n) {
+        twoMonths.push_back(
+            inArea(attempt("Fog", at(1).addDays(4 * n), n == 3 ? 0 : 60 + n, 75), "Met"));
+    }
+    const std::vector<Case> cases{
+        {"a_day_of_eight_attempts_each_its_own_step",
+         day,
+         {{"Clouds", "Met", {{1, 85}, {3, 95}, {5, 105}, {7, 115}}},
+          {"Winds", "Met", {{0, 80}, {2, 90}, {4, 100}, {6, 110}}}}},
+        {"same_name_in_two_areas_are_two_tests",
+         {inArea(attempt("General", at(1), 60, 75), "Met"),
+          inArea(attempt("General", at(2), 70, 70), "Nav"),
+          inArea(attempt("General", at(3), 0, 75), "Met")},
+         {{"General", "Met", {{0, 60}, {2, 0}}}, {"General", "Nav", {{1, 70}}}}},
+        {"two_months_with_a_zero",
+         twoMonths,
+         {{"Fog",
+           "Met",
+           {{0, 60},
+            {1, 61},
+            {2, 62},
+            {3, 0},
+            {4, 64},
+            {5, 65},
+            {6, 66},
+            {7, 67},
+            {8, 68},
+            {9, 69},
+            {10, 70},
+            {11, 71},
+            {12, 72},
+            {13, 73},
+            {14, 74}}}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> plotted;
+        for (const TestProgress& test : ComputeProgress(c.attempts).tests) {
+            std::vector<std::pair<int, int>> points;
+            for (const TestProgress::Point& point : test.points) {
+                points.emplace_back(point.order, point.percentage);
+            }
+            plotted.emplace_back(test.testName, test.primaryArea, points);
+        }
+        EXPECT_EQ(plotted, c.expected);
+    }
+
+    // Every point carries what the pointer shows over it.
+    Attempt detailed = inArea(attempt("Fog", at(2, 9), 80, 75), "Met");
+    detailed.marks = 12;
+    detailed.totalPoints = 15;
+    detailed.verdict = QStringLiteral("Passed");
+    const ProgressFigures one = ComputeProgress({detailed});
+    ASSERT_EQ(one.tests.size(), 1U);
+    EXPECT_EQ(one.tests.front().points,
+              (std::vector<TestProgress::Point>{{0, at(2, 9), 80, 75, 12, 15, "Passed"}}));
+
+    // Ten thousand attempts of eight tests: every attempt once, in order.
+    std::vector<Attempt> many;
+    for (int n = 0; n < 10000; ++n) {
+        many.push_back(
+            inArea(attempt(n % 8 == 0 ? "A" : "B", at(1).addSecs(600LL * n), n % 101, 75), "Met"));
+    }
+    const ProgressFigures lots = ComputeProgress(many);
+    ASSERT_EQ(lots.tests.size(), 2U);
+    EXPECT_EQ(lots.tests[0].points.size() + lots.tests[1].points.size(), 10000U);
+    EXPECT_EQ(lots.tests[1].points.back().order, 9999);
 }
 
 TEST(ComputeProgress, AreasRankedWeakestFirstOverTheLastTenAttempts) {
@@ -141,16 +233,20 @@ TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
     first.marks = 2;
     first.verdict = QStringLiteral("Failed");
     first.minutesUsed = 4.125;
+    // The first recorded its answer and seconds; the second was kept before.
+    first.questions[0].chosen = QStringLiteral("c");
+    first.questions[0].seconds = 37.5;
     Attempt empty = attempt("Winds", at(4), 0, 75);
     std::ostringstream out;
     WriteHistoryCsv({first, empty}, out);
     EXPECT_EQ(out.str(),
               "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
-              "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome\n"
+              "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
+              "answer_chosen,seconds_shown\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,1,Met,1,Medium,"
-              "1,\"Ice \"\"rime\"\"\",Correct\n"
+              "1,\"Ice \"\"rime\"\"\",Correct,c,37.5\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,2,Met,2,Medium,"
-              "1,Fog,No Attempt\n");
+              "1,Fog,No Attempt,,\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The history file: what is kept and read back, files of the first schema and
-// of other kinds, a folder that cannot be written, a locked file and two
-// copies of the program writing at once.
+// of other kinds, files the program cannot read whole, a folder that cannot be
+// written, a locked file, a full disk, a write cut short, who may read the
+// files and two copies of the program writing at once.
 #include "history/sqlite_history.h"
 #include "support/history_printers.h"
 
@@ -12,10 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace atpl {
 namespace {
@@ -39,7 +46,11 @@ Attempt sample(const char* area, const char* test, int day, int questions = 3) {
                                p == 2 ? QString() : QStringLiteral("Area, %1 é").arg(p),
                                p == 0   ? "Correct"
                                : p == 1 ? "Wrong"
-                                        : "No Attempt"});
+                                        : "No Attempt",
+                               p == 1   ? "c"
+                               : p == 0 ? "a"
+                                        : "",
+                               7.5 * p});
     }
     return a;
 }
@@ -137,55 +148,53 @@ TEST_F(HistoryFile, StartingFiles) {
         const char* name;
         std::function<void(const QString&)> prepare;
         bool kept;
-        std::string reasonHas;
+        std::string saidHas; // in the notice when kept, else in the reason
         bool setAside;
-        std::size_t attemptsAfter;
     };
     const std::vector<Case> cases{
-        {"no_file", [](const QString&) {}, true, "", false, 1},
-        {"empty_file", [](const QString& p) { writeFile(p, {}); }, true, "", false, 1},
+        {"no_file", [](const QString&) {}, true, "", false},
+        {"empty_file", [](const QString& p) { writeFile(p, {}); }, true, "", false},
         {"first_schema_with_an_attempt",
-         [](const QString& p) { runSql(p, kFirstSchemaWithAnAttempt); }, true, "", false, 2},
+         [](const QString& p) { runSql(p, kFirstSchemaWithAnAttempt); }, true, "", false},
         {"later_version",
          [](const QString& p) {
              runSql(p,
                     {"CREATE TABLE attempt (id INTEGER PRIMARY KEY)", "PRAGMA user_version = 7"});
          },
-         false, "written by a later version", false, 0},
-        {"not_a_database", [](const QString& p) { writeFile(p, QByteArray(4096, 'x')); }, false,
-         "is damaged (file is not a database). It has been set aside as ", true, 0},
+         false, "written by a later version", false},
+        // A damaged file is set aside whole and the attempt starts a new one.
+        {"not_a_database", [](const QString& p) { writeFile(p, QByteArray(4096, 'x')); }, true,
+         "is damaged (file is not a database). It has been set aside as ", true},
         {"another_programs_database",
-         [](const QString& p) { runSql(p, {"CREATE TABLE notes (text TEXT)"}); }, false,
-         "is damaged (not a history file)", true, 0},
+         [](const QString& p) { runSql(p, {"CREATE TABLE notes (text TEXT)"}); }, true,
+         "is damaged (not a history file)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
         for (const QString& entry : folderEntries()) {
             QFile::remove(QFileInfo(path).dir().filePath(entry));
         }
         c.prepare(path);
         const QByteArray before = contents(path);
+        const std::size_t attemptsBefore = history.attempts(QString(), 10).size();
 
         const KeepOutcome outcome = history.keep(sample("Meteorology", "Fog", 5), std::nullopt);
 
         EXPECT_EQ(outcome.id.has_value(), c.kept);
-        if (c.kept) {
-            EXPECT_FALSE(outcome.failure);
-        } else {
-            ASSERT_TRUE(outcome.failure);
-            EXPECT_NE(outcome.failure->reason.find(c.reasonHas), std::string::npos)
-                << outcome.failure->reason;
-        }
-        EXPECT_EQ(history.attempts(QString(), 10).size(), c.attemptsAfter);
+        const std::string said =
+            outcome.failure ? outcome.failure->reason : outcome.notice.value_or(std::string());
+        EXPECT_NE(said.find(c.saidHas), std::string::npos) << said;
+        EXPECT_EQ(outcome.failure.has_value(), !c.kept);
+        EXPECT_EQ(history.attempts(QString(), 10).size(),
+                  c.setAside ? 1U : attemptsBefore + (c.kept ? 1U : 0U));
         if (c.setAside) {
-            // Moved aside whole, never overwritten; the next result starts afresh.
+            // Moved aside whole, never overwritten.
             const QStringList entries = folderEntries();
-            ASSERT_EQ(entries.size(), 1) << entries.join(' ').toStdString();
+            ASSERT_EQ(entries.size(), 2) << entries.join(' ').toStdString();
             EXPECT_TRUE(entries.front().startsWith("history-damaged-"));
             EXPECT_EQ(contents(QFileInfo(path).dir().filePath(entries.front())), before);
-            EXPECT_TRUE(history.keep(sample("Meteorology", "Fog", 6), std::nullopt).id);
+            EXPECT_NE(said.find(entries.front().toStdString()), std::string::npos);
         } else if (!c.kept) {
             EXPECT_EQ(contents(path), before);
         }
@@ -209,7 +218,8 @@ TEST_F(HistoryFile, FirstSchemaKeepsItsAttempts) {
     old.percentage = 100;
     old.verdict = QStringLiteral("Passed");
     old.minutesUsed = 3.5;
-    old.questions = {{0, "Met", 9, "Low", "2", "Ice", "Correct"}};
+    // Kept before the answer chosen and the seconds were recorded.
+    old.questions = {{0, "Met", 9, "Low", "2", "Ice", "Correct", std::nullopt, std::nullopt}};
     EXPECT_EQ(all.front(), old);
 }
 
@@ -243,8 +253,9 @@ TEST_F(HistoryFile, UnwritablePlacesAreReportedAndLeftAlone) {
     EXPECT_TRUE(QFileInfo(folderAsFile).isDir());
 }
 
-TEST_F(HistoryFile, ALockedFileIsReportedAndKeptLater) {
+TEST_F(HistoryFile, AnAttemptTheLockedFileRefusesIsHeldAndKeptLater) {
     ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 1), std::nullopt).id);
+    std::optional<std::int64_t> held;
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other-copy");
         other.setDatabaseName(path);
@@ -253,10 +264,17 @@ TEST_F(HistoryFile, ALockedFileIsReportedAndKeptLater) {
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
 
         const KeepOutcome outcome = history.keep(sample("Meteorology", "Fog", 2), std::nullopt);
-        EXPECT_FALSE(outcome.id);
-        ASSERT_TRUE(outcome.failure);
-        EXPECT_NE(outcome.failure->reason.find("is in use by another program"), std::string::npos)
-            << outcome.failure->reason;
+        ASSERT_TRUE(outcome.id);
+        EXPECT_LT(*outcome.id, 0);
+        EXPECT_FALSE(outcome.failure);
+        ASSERT_TRUE(outcome.notice);
+        EXPECT_NE(outcome.notice->find("is in use by another program"), std::string::npos)
+            << *outcome.notice;
+        EXPECT_NE(outcome.notice->find("It is held"), std::string::npos) << *outcome.notice;
+        EXPECT_FALSE(history.keepHeld());
+        // Marked again while still held: the held attempt changes, no second one.
+        held = history.keep(sample("Meteorology", "Fog", 3), outcome.id).id;
+        EXPECT_EQ(held, outcome.id);
 
         ASSERT_TRUE(lock.exec("ROLLBACK"));
         lock.finish();
@@ -264,8 +282,186 @@ TEST_F(HistoryFile, ALockedFileIsReportedAndKeptLater) {
     }
     QSqlDatabase::removeDatabase("other-copy");
     EXPECT_EQ(folderEntries(), QStringList{"history.sqlite"});
-    EXPECT_TRUE(history.keep(sample("Meteorology", "Fog", 3), std::nullopt).id);
-    EXPECT_EQ(history.attempts(QString(), 0).size(), 2U);
+    // The held attempt goes in before the next, in order.
+    const KeepOutcome next = history.keep(sample("Meteorology", "Fog", 4), std::nullopt);
+    EXPECT_EQ(next.id, 3);
+    EXPECT_FALSE(next.notice);
+    const std::vector<Attempt> all = history.attempts(QString(), 0);
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(all[1], withId(sample("Meteorology", "Fog", 3), 2, false));
+    // Marked again once written: rewrites the attempt it became.
+    EXPECT_EQ(history.keep(sample("Meteorology", "Fog", 5), held).id, 2);
+    EXPECT_EQ(history.attempts(QString(), 0).size(), 3U);
+}
+
+TEST_F(HistoryFile, AFullDiskHoldsTheAttemptUntilThereIsRoom) {
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 1), std::nullopt).id);
+    const auto sizeBefore = QFileInfo(path).size();
+    // A child process stands in for the full disk: its files cannot grow past
+    // the history's present size.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_max;
+        limit.rlim_cur = static_cast<rlim_t>(sizeBefore);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SqliteHistory own(path, 200ms);
+        const KeepOutcome full = own.keep(sample("Meteorology", "Fog", 2, 400), std::nullopt);
+        const bool heldRight = full.id && *full.id < 0 && full.notice &&
+                               full.notice->find("cannot be written") != std::string::npos;
+        limit.rlim_cur = unlimited;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const KeepOutcome room = own.keep(sample("Meteorology", "Fog", 3), std::nullopt);
+        std::_Exit(heldRight && room.id == 3 && !room.notice ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<Attempt> all = history.attempts(QString(), 10);
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(all[1], withId(sample("Meteorology", "Fog", 2, 400), 2));
+    std::string error;
+    EXPECT_EQ(history.everything(&error).size(), 3U);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(HistoryFile, FilesTheProgramCannotReadWholeAreLeftAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string reasonHas;
+    };
+    const auto keepEight = [this] {
+        for (int day = 1; day <= 8; ++day) {
+            ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", day, 101), std::nullopt).id);
+        }
+    };
+    const std::vector<Case> cases{
+        {"later_version",
+         [&] {
+             keepEight();
+             runSql(path,
+                    {QStringLiteral("PRAGMA user_version = %1").arg(kHistorySchemaVersion + 1)});
+         },
+         "written by a later version"},
+        {"a_damaged_page_in_a_valid_file",
+         [&] {
+             keepEight();
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_GT(file.size(), 8 * 4096);
+             file.seek(6 * 4096);
+             file.write(QByteArray(4096, 'x'));
+         },
+         "cannot be read whole"},
+        {"not_a_database", [&] { writeFile(path, QByteArray(4096, 'x')); },
+         "cannot be read whole (file is not a database)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        for (const QString& entry : folderEntries()) {
+            QFile::remove(QFileInfo(path).dir().filePath(entry));
+        }
+        c.prepare();
+        const QByteArray before = contents(path);
+
+        std::string error;
+        EXPECT_TRUE(history.everything(&error).empty());
+        EXPECT_NE(error.find(c.reasonHas), std::string::npos) << error;
+        const SqliteHistory::Forgotten forgotten = history.forget();
+        EXPECT_TRUE(forgotten.refused);
+        ASSERT_TRUE(forgotten.error);
+        EXPECT_NE(forgotten.error->find(c.reasonHas), std::string::npos) << *forgotten.error;
+        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(folderEntries(), QStringList{"history.sqlite"});
+    }
+}
+
+TEST_F(HistoryFile, AWriteCutShortIsRolledBackWhenRead) {
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 1), std::nullopt).id);
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 2), std::nullopt).id);
+    // A write that spilled into the file, caught with its journal before it
+    // ended: the copies are a file and the hot journal a crash leaves.
+    const QString cut = QFileInfo(path).dir().filePath("cut.sqlite");
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+        writer.setDatabaseName(path);
+        ASSERT_TRUE(writer.open());
+        QSqlQuery query(writer);
+        ASSERT_TRUE(query.exec("PRAGMA cache_size = 2"));
+        ASSERT_TRUE(query.exec("BEGIN"));
+        ASSERT_TRUE(query.exec("DELETE FROM question"));
+        ASSERT_TRUE(query.exec("UPDATE attempt SET test_name = 'half-written'"));
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO attempt VALUES (%1, 'x', 'x', 'x', "
+                                                  "0, 0, 0, 0, 'x', 0)")
+                                       .arg(100 + i)));
+        }
+        ASSERT_TRUE(QFile::copy(path, cut));
+        ASSERT_TRUE(QFile::copy(path + "-journal", cut + "-journal"));
+        ASSERT_GT(QFileInfo(cut + "-journal").size(), 0);
+        query.exec("ROLLBACK");
+        query.finish();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    SqliteHistory interrupted(cut, 200ms);
+    EXPECT_EQ(interrupted.attempts(QString(), 10), history.attempts(QString(), 10));
+    std::string error;
+    EXPECT_EQ(interrupted.everything(&error).size(), 2U);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(QFileInfo::exists(cut + "-journal"));
+}
+
+TEST_F(HistoryFile, OnlyTheCandidateMayReadTheFiles) {
+    constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto ownerOnly = [](const QString& file) {
+        return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                             QFileDevice::ExeUser)) == kOwnerOnly;
+    };
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 1), std::nullopt).id);
+    EXPECT_EQ(QFile::permissions(folder) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              kOwnerOnly | QFileDevice::ExeOwner);
+    EXPECT_TRUE(ownerOnly(path));
+    {
+        // The journal of a write under way takes the file's permissions.
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+        writer.setDatabaseName(path);
+        ASSERT_TRUE(writer.open());
+        QSqlQuery query(writer);
+        ASSERT_TRUE(query.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(query.exec("DELETE FROM question"));
+        EXPECT_TRUE(ownerOnly(path + "-journal"));
+        query.exec("ROLLBACK");
+        query.finish();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+
+    // A file an earlier version left open to others is closed on the next keep;
+    // a damaged one set aside is closed too.
+    QFile::setPermissions(path, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 2), std::nullopt).id);
+    EXPECT_TRUE(ownerOnly(path));
+    EXPECT_EQ(QFile::permissions(folder) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              kOwnerOnly | QFileDevice::ExeOwner);
+    writeFile(path, QByteArray(4096, 'x'));
+    QFile::setPermissions(path, kOwnerOnly | QFileDevice::ReadOther);
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 3), std::nullopt).id);
+    for (const QString& entry : folderEntries()) {
+        SCOPED_TRACE(entry.toStdString());
+        EXPECT_TRUE(ownerOnly(QDir(folder).filePath(entry)));
+    }
+    EXPECT_EQ(folderEntries().size(), 2);
 }
 
 TEST_F(HistoryFile, TwoCopiesWritingAtOnceLoseNothing) {
@@ -301,16 +497,31 @@ TEST_F(HistoryFile, TwoCopiesWritingAtOnceLoseNothing) {
     EXPECT_EQ(distinct.size(), all.size());
 }
 
-TEST_F(HistoryFile, ReadingAndForgettingNeverCreateAFile) {
+TEST_F(HistoryFile, ForgettingSaysWhatItDeleted) {
+    SqliteHistory::Forgotten nothing = history.forget();
+    EXPECT_FALSE(nothing.hadFile);
+    EXPECT_FALSE(nothing.error);
+    EXPECT_TRUE(nothing.damaged.empty());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(history.attempts(QString(), 10).empty());
     std::string error;
     EXPECT_TRUE(history.everything(&error).empty());
     EXPECT_EQ(error, "");
-    EXPECT_EQ(history.forget(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
 
+    // A damaged file set aside, then a new history of two attempts.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(path, QByteArray(4096, 'x'));
     ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 1), std::nullopt).id);
-    EXPECT_EQ(history.forget(), std::nullopt);
+    ASSERT_TRUE(history.keep(sample("Meteorology", "Fog", 2), std::nullopt).id);
+    ASSERT_EQ(folderEntries().size(), 2);
+    const QString aside = QFileInfo(path).dir().filePath(folderEntries().front());
+
+    const SqliteHistory::Forgotten forgotten = history.forget();
+    EXPECT_TRUE(forgotten.hadFile);
+    EXPECT_EQ(forgotten.attempts, 2);
+    EXPECT_EQ(forgotten.damaged, std::vector<QString>{aside});
+    EXPECT_FALSE(forgotten.error);
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 

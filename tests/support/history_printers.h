@@ -4,13 +4,16 @@
 #include "history/history.h"
 
 #include <ostream>
+#include <string>
 
 namespace atpl {
 
 inline void PrintTo(const QuestionRecord& q, std::ostream* os) {
     *os << "{" << q.position << ", " << q.bank.toStdString() << ", " << q.number << ", "
         << q.level.toStdString() << ", " << q.points.toStdString() << ", "
-        << q.areaOfKnowledge.toStdString() << ", " << q.outcome.toStdString() << "}";
+        << q.areaOfKnowledge.toStdString() << ", " << q.outcome.toStdString() << ", "
+        << (q.chosen ? q.chosen->toStdString() : "-") << ", "
+        << (q.seconds ? std::to_string(*q.seconds) : "-") << "}";
 }
 
 inline void PrintTo(const Attempt& a, std::ostream* os) {

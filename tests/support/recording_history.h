@@ -1,10 +1,13 @@
 // A history in memory that records what the program keeps, or refuses with a
-// reason, for tests that must never touch the candidate's own history.
+// reason, for tests that must never touch the candidate's own history. The
+// program uses it on a thread of its own; tests read it between.
 #pragma once
 
 #include "history/history.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace atpl::test {
 
@@ -15,8 +18,9 @@ public:
         if (onKeep) {
             onKeep();
         }
+        const std::lock_guard lock(mutex_);
         if (refusal) {
-            return {std::nullopt, NotKept{*refusal}};
+            return {std::nullopt, NotKept{*refusal}, std::nullopt};
         }
         Attempt kept = attempt;
         if (replacing) {
@@ -24,17 +28,18 @@ public:
                 if (old.id == *replacing) {
                     kept.id = old.id;
                     old = kept;
-                    return {kept.id, std::nullopt};
+                    return {kept.id, std::nullopt, std::nullopt};
                 }
             }
         }
         kept.id = static_cast<std::int64_t>(kept_.size()) + 1;
         kept_.push_back(kept);
-        return {kept.id, std::nullopt};
+        return {kept.id, std::nullopt, std::nullopt};
     }
 
     [[nodiscard]] std::vector<Attempt> attempts(const QString& primaryArea,
                                                 int withQuestions) const override {
+        const std::lock_guard lock(mutex_);
         std::vector<Attempt> found;
         for (const Attempt& attempt : kept_) {
             if (primaryArea.isEmpty() || attempt.primaryArea == primaryArea) {
@@ -47,17 +52,22 @@ public:
         return found;
     }
 
-    [[nodiscard]] const std::vector<Attempt>& kept() const { return kept_; }
+    [[nodiscard]] std::vector<Attempt> kept() const {
+        const std::lock_guard lock(mutex_);
+        return kept_;
+    }
     void add(Attempt attempt) {
+        const std::lock_guard lock(mutex_);
         attempt.id = static_cast<std::int64_t>(kept_.size()) + 1;
         kept_.push_back(std::move(attempt));
     }
 
     std::optional<std::string> refusal; // every keep fails with this reason
     std::function<void()> onKeep;       // runs inside every keep
-    int keepCalls = 0;
+    std::atomic<int> keepCalls = 0;
 
 private:
+    mutable std::mutex mutex_;
     std::vector<Attempt> kept_;
 };
 

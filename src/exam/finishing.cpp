@@ -1,25 +1,28 @@
+#include "exam/finishing.h"
+
 #include "common/numbers.h"
-#include "exam/exam_session.h"
 
 #include <cmath>
 
 namespace atpl {
-namespace {
 
-double allottedMinutes(const ExamSession& session) {
+double AllottedMinutes(const ExamSession& session) {
     return 2.0 * session.totalPoints;
 }
 
-} // namespace
-
 std::string RemainingMinutesText(const ExamSession& session) {
-    return oneDecimalText(allottedMinutes(session) - session.elapsedMinutes);
+    return oneDecimalText(AllottedMinutes(session) - session.elapsedMinutes);
 }
 
 ClockTick TickExamClock(ExamSession& session) {
+    // The tick's time goes to the question on screen while it ran.
+    if (session.elapsedMinutes < AllottedMinutes(session) && session.shown >= 0 &&
+        session.shown < kMaxPositions) {
+        session.secondsShown[static_cast<std::size_t>(session.shown)] += kMinutesPerTick * 60.0;
+    }
     session.elapsedMinutes += kMinutesPerTick;
     ClockTick tick;
-    const double allotted = allottedMinutes(session);
+    const double allotted = AllottedMinutes(session);
     if (session.elapsedMinutes >= allotted) {
         session.timeUp = 1;
         tick.timeUp = true;
@@ -35,7 +38,7 @@ ClockTick TickExamClock(ExamSession& session) {
     session.timeUp = 0;
     // The rounded display decides: 5.125 shows 5.1 and gives no warning yet.
     const double remainingTenths = std::nearbyint(remaining * 10.0);
-    if (remainingTenths <= 50.0 && session.warningShown == 0) {
+    if (remainingTenths <= 50.0 && !warningWasShown(session)) {
         tick.showWarning = true;
         session.warningShown = 1;
     }
@@ -43,7 +46,7 @@ ClockTick TickExamClock(ExamSession& session) {
 }
 
 FinishDecision DecideFinish(const ExamSession& session) {
-    if (session.started == 0) {
+    if (!hasStarted(session)) {
         return {FinishStep::NotStarted, kClickStartFirst};
     }
     for (std::int16_t state : session.tagState) {
@@ -51,7 +54,7 @@ FinishDecision DecideFinish(const ExamSession& session) {
             return {FinishStep::TagsLeft, kTaggedQuestionsLeft};
         }
     }
-    if (session.timeUp == 1) {
+    if (isTimeUp(session)) {
         return {FinishStep::MarkNow, {}};
     }
     return {FinishStep::AskToConfirm,
