@@ -107,7 +107,9 @@ TEST(RuntimeLoads, AWholeSessionLoadsOnlyWhatThePackageDeclares) {
     ProgramState state;
     test::FakeServices fakes{tree.root()};
     test::RecordingPrinter printer;
-    ui::AppController controller(state, fakes.services, printer, history);
+    test::SetWallClock wallClock;
+    wallClock.seconds = 1'800'000'000;
+    ui::AppController controller(state, fakes.services, printer, history, wallClock);
     controller.start();
 
     // Pick, take the exam with a figure shown, finish and keep it, review.
