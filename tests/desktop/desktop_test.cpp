@@ -10,6 +10,7 @@
 #include "review/printout.h"
 #include "support/fakes.h"
 #include "support/jpeg.h"
+#include "support/needs.h"
 #include "support/temp_tree.h"
 
 #include <QApplication>
@@ -276,8 +277,7 @@ TEST(Desktop, WindowsAreFramedWholeAndStackedAsDesigned) {
 int main(int argc, char** argv) {
     const char* display = std::getenv("ATPL_TEST_DISPLAY");
     if (display == nullptr || *display == '\0') {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
+        if (atpl::test::underCi()) {
             std::fprintf(stderr, "no desktop to test on: scripts/setup-desktop.sh did not start "
                                  "one (ATPL_TEST_DISPLAY is not set)\n");
             return 1;
