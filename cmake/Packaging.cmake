@@ -13,7 +13,8 @@ as timed multiple-choice exams, marks them, reviews every question with its
 background information and figures, and prints the result statistics.
 
 Sample question banks are included; the vadbank tool builds, dumps and
-checks trees of your own banks.")
+checks trees of your own banks, and atpl-results reports a school's
+candidates' readiness and its questions' statistics from their histories.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
