@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state->testDefinition.passMark = 75;
     atpl::ResultView view;
     try {
-        atpl::MarkExam(*state, view, scratch.root());
-        atpl::ShowNextPage(*state, view, scratch.root());
-        atpl::ShowNextPage(*state, view, scratch.root());
+        const atpl::Marking marking = atpl::MarkExam(*state, scratch.root());
+        atpl::ShowMarking(marking, view);
+        atpl::ShowNextPage(*state, marking, view);
+        atpl::ShowNextPage(*state, marking, view);
         atpl::ShowFirstPage(*state, view, scratch.root());
     } catch (const atpl::DataError&) {
         atpl::fuzz::fail("an area file failed the result window");

@@ -153,14 +153,13 @@ void AppController::markExam(const QString& testName) {
     if (!form2_) {
         form2_ = new Form2(context_, printer_, testName);
     }
-    form2_->markExam();
-    keepAttempt(testName);
+    keepAttempt(testName, form2_->markExam());
 }
 
-void AppController::keepAttempt(const QString& testName) {
+void AppController::keepAttempt(const QString& testName, const Marking& marking) {
     // "First Page" marks again inside the result window and never comes here.
-    const Attempt attempt = BuildAttempt(context_.state, form2_->view(), context_.services.dataRoot,
-                                         testName, QDateTime::currentDateTimeUtc());
+    const Attempt attempt =
+        BuildAttempt(context_.state, marking, testName, QDateTime::currentDateTimeUtc());
     // What befell it is said once "Are you sure?" has gone and the result
     // window is up.
     keeper_.keep(attempt,

@@ -54,7 +54,7 @@ public:
 
 private:
     void openSelection();
-    void keepAttempt(const QString& testName);
+    void keepAttempt(const QString& testName, const Marking& marking);
     void showProgress(const QString& primaryArea);
     void drawProgress(const HistoryKeeper::Figures& figures, const QString& primaryArea);
 

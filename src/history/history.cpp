@@ -1,35 +1,16 @@
 #include "history/history.h"
 
-#include "common/data_root.h"
-#include "common/errors.h"
-#include "common/field_reader.h"
 #include "common/records.h"
 #include "common/text_codec.h"
-#include "content/figures.h"
 #include "content/question_content.h"
 #include "exam/exam_session.h"
-#include "results/results.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <ostream>
 
 namespace atpl {
 namespace {
-
-/// The first field of the question's Area.txt, as marking reads it; empty
-/// when it cannot be read.
-QString areaOfKnowledge(const PreparedTest& test, const DataRoot& root, std::size_t position) {
-    const std::string path = referenceFilePath(
-        test.bank[position], std::to_string(test.questionNumber[position]), "Area.txt");
-    try {
-        FieldReader reader = openFieldFile(root, path);
-        return fromWindows1252(reader.readField());
-    } catch (const DataError&) {
-        return {};
-    }
-}
 
 /// The stored answer behind the letter the candidate chose at position p,
 /// empty when none was chosen.
@@ -43,10 +24,8 @@ QString storedAnswerChosen(const ProgramState& state, std::size_t p) {
     return QString(QChar::fromLatin1(placement[static_cast<std::size_t>(given[0] - 'a')]));
 }
 
-int wholeNumber(const std::string& text) {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void writeCsvField(std::ostream& out, const QString& text) {
@@ -69,29 +48,31 @@ void writeCsvField(std::ostream& out, const QString& text) {
 
 } // namespace
 
-Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const DataRoot& root,
-                     const QString& testName, const QDateTime& finishedAt) {
+Attempt BuildAttempt(const ProgramState& state, const Marking& marking, const QString& testName,
+                     const QDateTime& finishedAt) {
     Attempt attempt;
     attempt.finishedAt = QDateTime::fromSecsSinceEpoch(finishedAt.toSecsSinceEpoch(), Qt::UTC);
     attempt.primaryArea = fromWindows1252(state.preparedTest.area);
     attempt.testName = testName;
     attempt.passMark = state.testDefinition.passMark;
-    attempt.totalPoints = state.exam.totalPoints;
-    attempt.marks = state.result.marks;
-    attempt.percentage = wholeNumber(view.percentage);
-    attempt.verdict = QString::fromStdString(view.verdict);
+    attempt.totalPoints = marking.possible;
+    attempt.marks = marking.marks;
+    attempt.percentage = marking.percentage;
+    attempt.verdict = latin1(verdictText(marking.verdict));
     // The clock's last tick may pass the end of the allotted time.
     attempt.minutesUsed = std::min(state.exam.elapsedMinutes, AllottedMinutes(state.exam));
     const PreparedTest& test = state.preparedTest;
-    for (std::size_t p = 0; p < kMaxPositions; ++p) {
-        if (test.bank[p].empty()) {
+    for (std::size_t p = 0; p < marking.questions.size(); ++p) {
+        const MarkedQuestion& question = marking.questions[p];
+        if (question.outcome == Outcome::None) {
             continue;
         }
-        attempt.questions.push_back(
-            {static_cast<int>(p), fromWindows1252(test.bank[p]), test.questionNumber[p],
-             fromWindows1252(test.level[p]), fromWindows1252(test.points[p]),
-             areaOfKnowledge(test, root, p), QString::fromStdString(state.result.outcome[p]),
-             storedAnswerChosen(state, p), state.exam.secondsShown[p]});
+        attempt.questions.push_back({static_cast<int>(p), fromWindows1252(question.topic),
+                                     question.bankNumber, fromWindows1252(test.level[p]),
+                                     fromWindows1252(test.points[p]),
+                                     fromWindows1252(question.area.value_or(std::string())),
+                                     latin1(outcomeText(question.outcome)),
+                                     storedAnswerChosen(state, p), state.exam.secondsShown[p]});
     }
     return attempt;
 }
@@ -126,7 +107,7 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
             AreaShare& share = shares[question.areaOfKnowledge];
             share.area = question.areaOfKnowledge;
             ++share.questions;
-            share.correct += question.outcome == QLatin1String("Correct") ? 1 : 0;
+            share.correct += question.outcome == latin1(outcomeText(Outcome::Correct)) ? 1 : 0;
         }
     }
     for (auto& [area, share] : shares) {

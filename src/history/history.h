@@ -1,10 +1,11 @@
 // The candidate's history: one attempt kept for every test marked by
-// finishing, and the progress figures drawn from the attempts. Reads
-// PreparedTest, TestDefinition, ExamSession, TestResult and what the result
-// window shows (ResultView), and each question's Area.txt; writes nothing of
-// the program's records. The attempts are kept by a History (sqlite_history.h
-// for the real one); the progress view shows the figures.
+// finishing, and the progress figures drawn from the attempts. Keeps the
+// Marking that marking hands forward with PreparedTest, TestDefinition and
+// ExamSession; writes nothing of the program's records. The attempts are kept by a History
+// (sqlite_history.h for the real one); the progress view shows the figures.
 #pragma once
+
+#include "results/marking.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,9 +18,7 @@
 
 namespace atpl {
 
-class DataRoot;
 struct ProgramState;
-struct ResultView;
 
 /// One question of an attempt. Texts are as the candidate saw them.
 struct QuestionRecord {
@@ -57,10 +56,10 @@ struct Attempt {
     bool operator==(const Attempt&) const = default;
 };
 
-/// The attempt just marked: the summary as the result window shows it and
-/// every question of the test with its area of knowledge.
-Attempt BuildAttempt(const ProgramState& state, const ResultView& view, const DataRoot& root,
-                     const QString& testName, const QDateTime& finishedAt);
+/// The attempt just marked: the summary of marking and every question of the
+/// test with its area of knowledge.
+Attempt BuildAttempt(const ProgramState& state, const Marking& marking, const QString& testName,
+                     const QDateTime& finishedAt);
 
 /// Why an attempt was not kept, in words for the candidate.
 struct NotKept {

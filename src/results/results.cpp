@@ -17,11 +17,10 @@ constexpr std::size_t kRows = kResultRows;
 
 /// The first field of the question's Area.txt; nothing when the file is
 /// missing or holds no field.
-std::optional<std::string> readArea(const ProgramState& state, const DataRoot& root,
+std::optional<std::string> readArea(const PreparedTest& test, const DataRoot& root,
                                     std::size_t position) {
-    const std::string path =
-        referenceFilePath(state.preparedTest.bank[position],
-                          std::to_string(state.preparedTest.questionNumber[position]), "Area.txt");
+    const std::string path = referenceFilePath(
+        test.bank[position], std::to_string(test.questionNumber[position]), "Area.txt");
     try {
         FieldReader reader = openFieldFile(root, path);
         return reader.readField();
@@ -30,47 +29,65 @@ std::optional<std::string> readArea(const ProgramState& state, const DataRoot& r
     }
 }
 
-void loadAreas(ProgramState& state, ResultView& view, const DataRoot& root, std::size_t base) {
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const std::size_t position = base + row;
-        if (auto text = readArea(state, root, position)) {
-            state.result.areaText = *text;
-            view.area[row] = *text;
-            state.result.areaOfKnowledge[position] = std::move(*text);
-        } else {
-            view.area[row].clear();
+/// The area texts of the page starting at base into areaOfKnowledge; a
+/// question whose area could not be read keeps its previous entry.
+void loadAreas(TestResult& result, const Marking& marking, std::size_t base) {
+    for (std::size_t p = base; p < base + kRows; ++p) {
+        if (const std::optional<std::string>& area = marking.at(p).area) {
+            result.areaText = *area;
+            result.areaOfKnowledge[p] = *area;
         }
     }
 }
 
-/// Topic and Ques Bank No. of a row: the bank folder and the number in it,
-/// which the review reads back; empty where the position holds no question.
-void showQuestionColumns(ResultView& view, std::size_t row, const ProgramState& state,
-                         std::size_t position) {
-    if (state.result.outcome[position].empty()) {
-        view.bankNumber[row].clear();
-        view.topic[row].clear();
-    } else {
-        view.bankNumber[row] = std::to_string(state.preparedTest.questionNumber[position]);
-        view.topic[row] = state.preparedTest.bank[position];
+/// The rows of the page starting at base: topic, outcome, bank number and
+/// area; the number is numbered(row) for a question and empty otherwise, and
+/// the outcome of a row without a question keeps what it showed unless
+/// clearOutcome.
+template <typename Number>
+void showRows(const Marking& marking, ResultView& view, std::size_t base, Number numbered,
+              bool clearOutcome) {
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const MarkedQuestion& question = marking.at(base + row);
+        view.area[row] = question.area.value_or(std::string());
+        if (question.outcome == Outcome::None) {
+            view.number[row].clear();
+            if (clearOutcome) {
+                view.outcome[row].clear();
+            }
+            view.bankNumber[row].clear();
+            view.topic[row].clear();
+            continue;
+        }
+        numbered(row);
+        view.outcome[row] = outcomeText(question.outcome);
+        view.bankNumber[row] = std::to_string(question.bankNumber);
+        view.topic[row] = question.topic;
     }
 }
 
 /// The sum of the points of the correctly answered questions, rounded after
 /// each addition; nothing when a points text is no number or the sum leaves
 /// the 16-bit range.
-std::optional<std::int16_t> correctPoints(const ProgramState& state) {
+std::optional<std::int16_t> correctPoints(const PreparedTest& test, const Marking& marking) {
     try {
         std::int16_t marks = 0;
-        for (std::size_t p = 0; p < kMaxPositions; ++p) {
-            if (state.result.outcome[p] == "Correct") {
-                marks = roundToInt16(marks + strictNumber(state.preparedTest.points[p]));
+        for (std::size_t p = 0; p < marking.questions.size(); ++p) {
+            if (marking.questions[p].outcome == Outcome::Correct) {
+                marks = roundToInt16(marks + strictNumber(test.points[p]));
             }
         }
         return marks;
     } catch (const DataError&) {
         return std::nullopt;
     }
+}
+
+Outcome outcomeOf(const std::string& given, const std::string& correct) {
+    if (correct == given) {
+        return Outcome::Correct;
+    }
+    return given.empty() ? Outcome::NoAttempt : Outcome::Wrong;
 }
 
 } // namespace
@@ -81,93 +98,81 @@ ResultView::ResultView() {
     }
 }
 
-void MarkExam(ProgramState& state, ResultView& view, const DataRoot& root) {
+Marking MarkExam(ProgramState& state, const DataRoot& root) {
     TestResult& result = state.result;
     const PreparedTest& test = state.preparedTest;
+    Marking marking;
     for (std::size_t p = 0; p < kMaxPositions; ++p) {
         result.answerGiven[p] = state.exam.answerGiven[p];
         result.correctLetter[p] = state.exam.shownCorrectLetter[p];
         if (test.bank[p].empty()) {
             continue;
         }
-        if (result.correctLetter[p] == result.answerGiven[p]) {
-            result.outcome[p] = "Correct";
-        } else if (result.answerGiven[p].empty()) {
-            result.outcome[p] = "No Attempt";
-        } else {
-            result.outcome[p] = "Wrong";
-        }
+        const Outcome outcome = outcomeOf(result.answerGiven[p], result.correctLetter[p]);
+        result.outcome[p] = outcomeText(outcome);
         result.questionCount = static_cast<std::int16_t>(p + 1);
+        marking.questions.resize(p + 1);
+        marking.questions[p] = {outcome, readArea(test, root, p), test.bank[p],
+                                test.questionNumber[p]};
     }
 
-    for (int row = 0; row < kResultRows; ++row) {
-        const auto at = static_cast<std::size_t>(row);
-        const std::string& outcome = result.outcome[at];
-        // A row without a question loses its number; its Result box keeps
-        // what it showed.
-        if (outcome.empty()) {
-            view.number[at].clear();
-        } else {
-            view.outcome[at] = outcome;
-        }
-        showQuestionColumns(view, at, state, at);
-    }
+    LoadAreasFirstPage(result, marking);
 
-    LoadAreasFirstPage(state, view, root);
-
-    const std::optional<std::int16_t> marks = correctPoints(state);
+    const std::optional<std::int16_t> marks = correctPoints(test, marking);
     result.marks = marks.value_or(0);
-    const std::int32_t total = state.exam.totalPoints;
+    marking.marks = result.marks;
+    marking.possible = state.exam.totalPoints;
     // Without a total or with unreadable points there is no percentage to
     // speak of: the test shows 0 % and fails rather than dividing by zero.
-    const bool scorable = marks.has_value() && total != 0;
+    const bool scorable = marks.has_value() && marking.possible != 0;
     // Marks and total are whole numbers, so the quotient is exact enough that
     // rounding down never loses a whole percent (29 of 100 shows 29).
-    const double percentage = scorable ? result.marks * 100.0 / total : 0.0;
-    view.marks = std::to_string(result.marks);
-    view.percentage = std::to_string(static_cast<long long>(std::floor(percentage)));
-    view.total = std::to_string(total);
-    view.verdict = scorable && percentage > state.testDefinition.passMark - 1 ? "Passed" : "Failed";
+    const double percentage = scorable ? result.marks * 100.0 / marking.possible : 0.0;
+    marking.percentage = static_cast<int>(std::floor(percentage));
+    marking.verdict = scorable && percentage > state.testDefinition.passMark - 1 ? Verdict::Passed
+                                                                                 : Verdict::Failed;
+    return marking;
+}
 
-    const bool morePages = result.questionCount > kResultRows;
+void ShowMarking(const Marking& marking, ResultView& view) {
+    // A row without a question loses its number; its Result box keeps what
+    // it showed.
+    showRows(
+        marking, view, 0, [](std::size_t /*row*/) {}, false);
+    view.marks = std::to_string(marking.marks);
+    view.percentage = std::to_string(marking.percentage);
+    view.total = std::to_string(marking.possible);
+    view.verdict = verdictText(marking.verdict);
+
     view.endVisible = true;
     view.printVisible = true;
-    view.nextPageVisible = morePages;
+    view.nextPageVisible = marking.questions.size() > kRows;
     view.firstPageVisible = false;
 }
 
-void LoadAreasFirstPage(ProgramState& state, ResultView& view, const DataRoot& root) {
-    loadAreas(state, view, root, 0);
+void LoadAreasFirstPage(TestResult& result, const Marking& marking) {
+    loadAreas(result, marking, 0);
 }
 
-void LoadAreasNextPage(ProgramState& state, ResultView& view, const DataRoot& root) {
-    const bool thirdPage = state.result.thirdPagePending == 1;
-    loadAreas(state, view, root, thirdPage ? 2 * kRows : kRows);
+void LoadAreasNextPage(TestResult& result, const Marking& marking) {
+    const bool thirdPage = result.thirdPagePending == 1;
+    loadAreas(result, marking, thirdPage ? 2 * kRows : kRows);
     if (thirdPage) {
-        state.result.thirdPagePending = 0;
+        result.thirdPagePending = 0;
     }
 }
 
-void ShowNextPage(ProgramState& state, ResultView& view, const DataRoot& root) {
+void ShowNextPage(ProgramState& state, const Marking& marking, ResultView& view) {
     TestResult& result = state.result;
     result.page = static_cast<std::int16_t>(result.page + 1);
     const bool thirdPage = result.thirdPagePending == 1;
     const std::size_t base = thirdPage ? 2 * kRows : kRows;
-    for (int row = 0; row < kResultRows; ++row) {
-        const auto at = static_cast<std::size_t>(row);
-        const std::size_t p = base + at;
-        const std::string& outcome = result.outcome[p];
-        if (outcome.empty()) {
-            view.number[at].clear();
-            view.outcome[at].clear();
-        } else {
-            view.number[at] = std::to_string(p + 1);
-            view.outcome[at] = outcome;
-        }
-        showQuestionColumns(view, at, state, p);
-    }
+    showRows(
+        marking, view, base,
+        [&view, base](std::size_t row) { view.number[row] = std::to_string(base + row + 1); },
+        true);
 
-    LoadAreasNextPage(state, view, root);
+    LoadAreasNextPage(result, marking);
 
     if (!thirdPage && result.questionCount > 2 * kResultRows) {
         result.thirdPagePending = 1;
@@ -180,13 +185,15 @@ void ShowNextPage(ProgramState& state, ResultView& view, const DataRoot& root) {
     view.firstPageVisible = true;
 }
 
-void ShowFirstPage(ProgramState& state, ResultView& view, const DataRoot& root) {
+Marking ShowFirstPage(ProgramState& state, ResultView& view, const DataRoot& root) {
     state.result.page = 0;
     state.result.thirdPagePending = 0;
     for (std::size_t row = 0; row < kRows; ++row) {
         view.number[row] = std::to_string(row + 1);
     }
-    MarkExam(state, view, root);
+    Marking marking = MarkExam(state, root);
+    ShowMarking(marking, view);
+    return marking;
 }
 
 void ResetForNewTest(ProgramState& state) {

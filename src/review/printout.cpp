@@ -52,19 +52,19 @@ public:
         set(Kind::FontBold, 0);
     }
 
-    void row(const ProgramState& state, std::size_t position, int slot) {
+    void row(const MarkedQuestion& question, const std::string& area, std::size_t position,
+             int slot) {
         const int y = kFirstRowY + kRowHeight * slot;
-        const std::string& outcome = state.result.outcome[position];
         at(700, y);
         print(number(static_cast<int>(position) + 1));
         at(1200, y);
-        print(state.result.areaOfKnowledge[position]);
+        print(area);
         at(6500, y);
-        print(state.preparedTest.bank[position]);
+        print(question.topic);
         at(9200, y);
-        print(outcome);
+        print(std::string(outcomeText(question.outcome)));
         at(10300, y);
-        print(number(state.preparedTest.questionNumber[position]));
+        print(number(question.bankNumber));
     }
 
     std::vector<PrintOperation> take() { return std::move(operations_); }
@@ -86,43 +86,44 @@ private:
 
 } // namespace
 
-std::vector<PrintOperation> PrintResultStatistics(const ProgramState& state,
-                                                  std::string_view testName,
-                                                  std::string_view percentage,
-                                                  std::string_view verdict) {
-    const TestResult& result = state.result;
-    const PreparedTest& test = state.preparedTest;
+std::vector<PrintOperation> PrintResultStatistics(const Marking& marking, const TestResult& result,
+                                                  std::string_view testName) {
     Layout page;
     page.title(3500, "Result Statistics");
     page.at(700, 2000);
     page.set(Kind::FontBold, 0);
     page.set(Kind::FontSize, 12);
     std::string summary(testName);
-    summary.append("  Test Percentage =  ").append(percentage).append(" %    ").append(verdict);
+    summary.append("  Test Percentage =  ")
+        .append(std::to_string(marking.percentage))
+        .append(" %    ")
+        .append(verdictText(marking.verdict));
     page.print(std::move(summary));
     page.headings();
 
     int listed = 0;
     int slot = 0;
     for (std::size_t p = 0; p < kRowsPerPage; ++p) {
-        if (result.outcome[p] == "Correct") {
+        const MarkedQuestion& question = marking.at(p);
+        if (question.outcome == Outcome::Correct) {
             continue;
         }
         ++listed;
         page.set(Kind::FontBold, 0);
-        if (!test.bank[p].empty()) {
-            page.row(state, p, slot);
+        if (question.outcome != Outcome::None) {
+            page.row(question, result.areaOfKnowledge[p], p, slot);
         }
         ++slot;
     }
 
-    if (!test.bank[kRowsPerPage].empty()) {
+    if (marking.at(kRowsPerPage).outcome != Outcome::None) {
         bool secondPage = false;
         for (std::size_t p = kRowsPerPage; p < 2 * kRowsPerPage; ++p) {
-            if (result.outcome[p] == "Correct") {
+            const MarkedQuestion& marked = marking.at(p);
+            if (marked.outcome == Outcome::Correct) {
                 continue;
             }
-            const bool question = !test.bank[p].empty();
+            const bool question = marked.outcome != Outcome::None;
             // Positions past the end of the test print nothing, so they never
             // begin a page of headings alone.
             if (listed == kRowsPerPage && !secondPage && question) {
@@ -134,7 +135,7 @@ std::vector<PrintOperation> PrintResultStatistics(const ProgramState& state,
             }
             if (question) {
                 ++listed;
-                page.row(state, p, slot);
+                page.row(marked, result.areaOfKnowledge[p], p, slot);
             }
             ++slot;
         }

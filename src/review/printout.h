@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/records.h"
+#include "results/marking.h"
 
 #include <string>
 #include <string_view>
@@ -39,13 +40,12 @@ struct PrintOperation {
     bool operator==(const PrintOperation&) const = default;
 };
 
-/// The operations of the printout of the marked test. testName, percentage
-/// and verdict are the texts the exam and result windows show. A second page
-/// is begun only when a row follows the 45 rows of the first.
-std::vector<PrintOperation> PrintResultStatistics(const ProgramState& state,
-                                                  std::string_view testName,
-                                                  std::string_view percentage,
-                                                  std::string_view verdict);
+/// The operations of the printout of marking for the test testName. The
+/// Description column holds the areas of knowledge the result window has
+/// shown so far (result.areaOfKnowledge). A second page is begun only when a
+/// row follows the 45 rows of the first.
+std::vector<PrintOperation> PrintResultStatistics(const Marking& marking, const TestResult& result,
+                                                  std::string_view testName);
 
 /// A printed text where it lands: page (0-based), place, size and boldness.
 struct PrintedText {

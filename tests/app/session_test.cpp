@@ -84,7 +84,9 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     // Print: every answer correct, so the headings alone.
     click(child(form2, "Command1"));
     ASSERT_EQ(printer.printed.size(), 1u);
-    EXPECT_EQ(printer.printed[0], PrintResultStatistics(*state, "Clouds", "100", "Passed"));
+    const auto allCorrect = printedTexts(printer.printed[0]);
+    ASSERT_EQ(allCorrect.size(), 7u); // title, summary and the five headings
+    EXPECT_EQ(allCorrect[1].text, "Clouds  Test Percentage =  100 %    Passed");
 
     click(child(form2, "Command2")); // End
     test::flushDeletes();
@@ -110,7 +112,8 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     click(child(form2, "Command1"));
     ASSERT_EQ(printer.printed.size(), 2u);
     const auto texts = printedTexts(printer.printed[1]);
-    EXPECT_EQ(printer.printed[1], PrintResultStatistics(*state, "Clouds", "0", "Failed"));
+    ASSERT_GT(texts.size(), 1u);
+    EXPECT_EQ(texts[1].text, "Clouds  Test Percentage =  0 %    Failed");
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [](const PrintedText& t) { return t.text == "No Attempt"; }),
               15);

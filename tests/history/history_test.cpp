@@ -1,6 +1,7 @@
 // The attempt built after marking, the progress figures from a table of
 // attempts, and the CSV export.
 #include "common/data_root.h"
+#include "content/figures.h"
 #include "history/history.h"
 #include "results/results.h"
 #include "support/history_printers.h"
@@ -18,7 +19,7 @@ QDateTime at(int day, int hour = 12) {
     return QDateTime(QDate(2026, 11, day), QTime(hour, 0), Qt::UTC);
 }
 
-TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
+TEST(BuildAttempt, KeepsTheMarkingAndEveryQuestion) {
     test::TempTree tree;
     bank::Reference clouds;
     clouds.area = "Clouds";
@@ -41,12 +42,13 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
     state->exam.answerGiven[1] = "a";
     state->exam.secondsShown[0] = 7.5;
     state->exam.secondsShown[1] = 45;
-    ResultView view;
     const DataRoot root(tree.root());
-    MarkExam(*state, view, root);
+    const Marking marking = MarkExam(*state, root);
+    // The Area.txt files are read once, by marking.
+    tree.writer().writeFile(referenceFilePath("Met", "1", "Area.txt"), "Changed\r\n");
 
     const Attempt attempt =
-        BuildAttempt(*state, view, root, QStringLiteral("Clouds"),
+        BuildAttempt(*state, marking, QStringLiteral("Clouds"),
                      QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15, 999), Qt::UTC));
 
     Attempt expected;
@@ -66,11 +68,10 @@ TEST(BuildAttempt, KeepsTheSummaryAsShownAndEveryQuestion) {
         {2, "Met", 3, "Medium", "2", "", "No Attempt", "", 0},
     };
     EXPECT_EQ(attempt, expected);
-    EXPECT_EQ(view.percentage, "33");
 
     state->exam.elapsedMinutes = 7.5;
     EXPECT_EQ(
-        BuildAttempt(*state, view, root, QStringLiteral("Clouds"), expected.finishedAt).minutesUsed,
+        BuildAttempt(*state, marking, QStringLiteral("Clouds"), expected.finishedAt).minutesUsed,
         7.5);
 }
 

@@ -94,7 +94,8 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     // Results with their pages, a review of every row of the first page with
     // its figure lists, and the printout.
     ResultView view;
-    MarkExam(*state, view, root);
+    Marking marking = MarkExam(*state, root);
+    ShowMarking(marking, view);
     const int count = state->result.questionCount;
     for (int row = 0; row < std::min(count, kResultRows); ++row) {
         const ReviewedRow boxes{view.number[static_cast<std::size_t>(row)], view.topic[row],
@@ -103,11 +104,9 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
         FillQuestionGraphics(*state, root, boxes.bankNumber);
         FillAnswerGraphics(*state, root, boxes.bankNumber);
     }
-    ShowNextPage(*state, view, root);
-    ShowFirstPage(*state, view, root);
-    EXPECT_FALSE(
-        PrintResultStatistics(*state, bank::kLargestShortTest, view.percentage, view.verdict)
-            .empty());
+    ShowNextPage(*state, marking, view);
+    marking = ShowFirstPage(*state, view, root);
+    EXPECT_FALSE(PrintResultStatistics(marking, state->result, bank::kLargestShortTest).empty());
     ClearFinishedTest(*state);
     EXPECT_TRUE(messages.shown.empty());
 

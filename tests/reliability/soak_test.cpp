@@ -297,7 +297,8 @@ void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
 
         // Marking agrees with the answers given and shown.
         ResultView view;
-        MarkExam(*state, view, root);
+        const Marking marking = MarkExam(*state, root);
+        ShowMarking(marking, view);
         checkMarking(*state, count);
         if (::testing::Test::HasFatalFailure()) {
             return;
@@ -309,8 +310,7 @@ void soak(const DataRoot& root, const std::vector<PickedTest>& tests,
                                                          view.topic[row], view.bankNumber[row]});
             ASSERT_EQ(review.question, state->content.questionText[static_cast<std::size_t>(row)]);
         }
-        const auto printout =
-            PrintResultStatistics(*state, testName, view.percentage, view.verdict);
+        const auto printout = PrintResultStatistics(marking, state->result, testName);
         ASSERT_FALSE(printout.empty());
         EXPECT_TRUE(messages.shown.empty());
     }

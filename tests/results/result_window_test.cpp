@@ -391,7 +391,24 @@ TEST(ResultWindow, PrintsThroughThePrinterOrSaysWhy) {
     w.form2.markExam();
     click(button(&w.form2, "Command1"));
     ASSERT_EQ(w.printer.printed.size(), 1u);
-    EXPECT_EQ(w.printer.printed[0], PrintResultStatistics(w.fx.state, "PPL Met", "96", "Passed"));
+    // The printed summary and the one row, as the window shows them: no
+    // Area.txt in this tree, so the description is empty.
+    const std::vector<PrintedText> expected{
+        {0, 3500, 1000, 20, true, "Result Statistics"},
+        {0, 700, 2000, 12, false, "PPL Met  Test Percentage =  96 %    Passed"},
+        {0, 700, 2500, 10, true, "No."},
+        {0, 1200, 2500, 10, true, "Description"},
+        {0, 6500, 2500, 10, true, "Topic"},
+        {0, 9200, 2500, 10, true, "Reason"},
+        {0, 10000, 2500, 10, true, "Q\\Bank"},
+        {0, 700, 2900, 10, false, " 3"},
+        {0, 1200, 2900, 10, false, ""},
+        {0, 6500, 2900, 10, false, "Met"},
+        {0, 9200, 2900, 10, false, "Wrong"},
+        {0, 10300, 2900, 10, false, " 3"},
+    };
+    EXPECT_EQ(printedTexts(w.printer.printed[0]), expected);
+    EXPECT_EQ(w.printer.printed[0].back().kind, PrintOperation::Kind::EndDoc);
     EXPECT_TRUE(w.fx.fakes.messages.shown.empty());
 
     w.printer.works = false;

@@ -14,11 +14,15 @@ struct Marked {
     test::TempTree tree;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     ResultView view;
+    Marking marking;
     DataRoot root{tree.root()};
 
-    void mark() { MarkExam(*state, view, root); }
-    void next() { ShowNextPage(*state, view, root); }
-    void first() { ShowFirstPage(*state, view, root); }
+    void mark() {
+        marking = MarkExam(*state, root);
+        ShowMarking(marking, view);
+    }
+    void next() { ShowNextPage(*state, marking, view); }
+    void first() { marking = ShowFirstPage(*state, view, root); }
 };
 
 TEST(MarkExam, WorkedExampleAndMarkingAgainGivesTheSame) {

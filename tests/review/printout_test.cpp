@@ -10,16 +10,28 @@ namespace {
 
 using Kind = PrintOperation::Kind;
 
-/// Marks the outcomes the way marking does, from the answered test.
-std::unique_ptr<ProgramState> markedTest(int count, const std::string& pattern) {
-    auto state = std::make_unique<ProgramState>();
-    test::answeredTest(*state, count, pattern);
+/// A marked test of count questions of bank "Met", question p + 1 at position
+/// p, with the outcomes of pattern ('C', 'W', 'N') and the area texts the
+/// result window has shown.
+struct MarkedTest {
+    Marking marking;
+    TestResult shown;
+};
+
+std::unique_ptr<MarkedTest> markedTest(int count, const std::string& pattern) {
+    auto marked = std::make_unique<MarkedTest>();
+    marked->marking.percentage = 76;
+    marked->marking.verdict = Verdict::Passed;
     for (std::size_t p = 0; p < static_cast<std::size_t>(count); ++p) {
         const char mark = pattern[p];
-        state->result.outcome[p] = mark == 'C' ? "Correct" : mark == 'W' ? "Wrong" : "No Attempt";
-        state->result.areaOfKnowledge[p] = "Area " + std::to_string(p + 1);
+        const Outcome outcome = mark == 'C'   ? Outcome::Correct
+                                : mark == 'W' ? Outcome::Wrong
+                                              : Outcome::NoAttempt;
+        marked->marking.questions.push_back(
+            {outcome, std::nullopt, "Met", static_cast<std::int16_t>(p + 1)});
+        marked->shown.areaOfKnowledge[p] = "Area " + std::to_string(p + 1);
     }
-    return state;
+    return marked;
 }
 
 std::vector<PrintedText> header(int page) {
@@ -54,8 +66,8 @@ void append(std::vector<PrintedText>& to, const std::vector<PrintedText>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
-std::vector<PrintOperation> printout(const ProgramState& state) {
-    return PrintResultStatistics(state, "PPL Met", "76", "Passed");
+std::vector<PrintOperation> printout(const MarkedTest& marked) {
+    return PrintResultStatistics(marked.marking, marked.shown, "PPL Met");
 }
 
 long count(const std::vector<PrintOperation>& operations, Kind kind) {

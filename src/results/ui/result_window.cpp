@@ -154,16 +154,18 @@ void Form2::showInFront() {
     activateWindow();
 }
 
-void Form2::markExam() {
+const Marking& Form2::markExam() {
     // Finishing again while a later page is shown starts over on page 0, so
     // the numbers and the reviewed positions match the rows again.
     if (context_.state.result.page != 0) {
-        ShowFirstPage(context_.state, view_, context_.services.dataRoot);
+        marking_ = ShowFirstPage(context_.state, view_, context_.services.dataRoot);
     } else {
-        MarkExam(context_.state, view_, context_.services.dataRoot);
+        marking_ = MarkExam(context_.state, context_.services.dataRoot);
+        ShowMarking(marking_, view_);
     }
     render();
     showInFront();
+    return marking_;
 }
 
 Form3* Form2::references() const {
@@ -181,8 +183,8 @@ void Form2::Command1_Click() {
     render();
     bool printed = false;
     try {
-        printed = printer_.print(PrintResultStatistics(context_.state, toWindows1252(testName_),
-                                                       view_.percentage, view_.verdict));
+        printed = printer_.print(
+            PrintResultStatistics(marking_, context_.state.result, toWindows1252(testName_)));
     } catch (const std::exception&) {
         printed = false;
     }
@@ -197,12 +199,12 @@ void Form2::Command2_Click() {
 }
 
 void Form2::Command3_Click() {
-    ShowNextPage(context_.state, view_, context_.services.dataRoot);
+    ShowNextPage(context_.state, marking_, view_);
     render();
 }
 
 void Form2::Command4_Click() {
-    ShowFirstPage(context_.state, view_, context_.services.dataRoot);
+    marking_ = ShowFirstPage(context_.state, view_, context_.services.dataRoot);
     render();
     showInFront();
 }

@@ -34,14 +34,13 @@ public:
     Form2(const Form2&) = delete;
     Form2& operator=(const Form2&) = delete;
 
-    /// Marks the exam, fills page 0 and shows the window in front.
-    void markExam();
+    /// Marks the exam, fills page 0 and shows the window in front; the
+    /// marking lives until the next one.
+    const Marking& markExam();
 
     /// The references window while it is open; null before the first review
     /// and after "Close".
     [[nodiscard]] Form3* references() const;
-
-    [[nodiscard]] const ResultView& view() const { return view_; }
 
 private:
     void Form_Load();
@@ -61,6 +60,7 @@ private:
     UiContext context_;
     ResultPrinter& printer_;
     QString testName_;
+    Marking marking_;
     ResultView view_;
     QPointer<Form3> form3_;
 
