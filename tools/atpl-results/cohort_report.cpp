@@ -33,26 +33,27 @@ std::string progressChart(const TestProgress& test) {
                    : pad + (width - 2 * pad) * static_cast<double>(i) / static_cast<double>(n - 1);
     };
     auto y = [&](double percent) { return pad + (height - 2 * pad) * (100.0 - percent) / 100.0; };
-    std::string svg = "<svg class=\"chart\" width=\"320\" height=\"110\" viewBox=\"0 0 320 110\" "
-                      "role=\"img\" aria-label=\"" +
-                      esc(test.testName) + "\">";
-    svg += "<rect x=\"0\" y=\"0\" width=\"320\" height=\"110\" fill=\"#f7f7f7\"/>";
+    std::string svg =
+        R"(<svg class="chart" width="320" height="110" viewBox="0 0 320 110" role="img" )"
+        R"(aria-label=")" +
+        esc(test.testName) + R"(">)";
+    svg += R"(<rect x="0" y="0" width="320" height="110" fill="#f7f7f7"/>)";
     if (!test.points.empty()) {
         const double pass = y(test.points.back().passMark);
-        svg += "<line x1=\"0\" x2=\"320\" y1=\"" + fixed(pass, 1) + "\" y2=\"" + fixed(pass, 1) +
-               "\" stroke=\"#b00\" stroke-dasharray=\"4 3\"/>";
+        svg += R"(<line x1="0" x2="320" y1=")" + fixed(pass, 1) + R"(" y2=")" + fixed(pass, 1) +
+               R"(" stroke="#b00" stroke-dasharray="4 3"/>)";
     }
     std::string points;
     for (std::size_t i = 0; i < n; ++i) {
         points += fixed(x(i), 1) + "," + fixed(y(test.points[i].percentage), 1) + " ";
     }
     svg +=
-        "<polyline fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"2\" points=\"" + points + "\"/>";
+        R"(<polyline fill="none" stroke="#1f5fa8" stroke-width="2" points=")" + points + R"("/>)";
     for (std::size_t i = 0; i < n; ++i) {
         const auto& point = test.points[i];
-        svg += "<circle cx=\"" + fixed(x(i), 1) + "\" cy=\"" + fixed(y(point.percentage), 1) +
-               "\" r=\"3\" fill=\"" + (point.percentage >= point.passMark ? "#2a7d2a" : "#b00") +
-               "\"><title>" + esc(point.finishedAt.toString(Qt::ISODate)) + ": " +
+        svg += R"(<circle cx=")" + fixed(x(i), 1) + R"(" cy=")" + fixed(y(point.percentage), 1) +
+               R"(" r="3" fill=")" + (point.percentage >= point.passMark ? "#2a7d2a" : "#b00") +
+               R"("><title>)" + esc(point.finishedAt.toString(Qt::ISODate)) + ": " +
                std::to_string(point.percentage) + "%</title></circle>";
     }
     return svg + "</svg>";
@@ -61,9 +62,9 @@ std::string progressChart(const TestProgress& test) {
 /// A horizontal bar of share, 0..1.
 std::string shareBar(double share) {
     const std::string w = fixed(200 * share, 1);
-    return "<svg width=\"200\" height=\"12\" viewBox=\"0 0 200 12\"><rect width=\"200\" "
-           "height=\"12\" fill=\"#eee\"/><rect width=\"" +
-           w + "\" height=\"12\" fill=\"" + (share < 0.75 ? "#c0504d" : "#4f9a4f") + "\"/></svg>";
+    return R"(<svg width="200" height="12" viewBox="0 0 200 12"><rect width="200" height="12" )"
+           R"(fill="#eee"/><rect width=")" +
+           w + R"(" height="12" fill=")" + (share < 0.75 ? "#c0504d" : "#4f9a4f") + R"("/></svg>)";
 }
 
 std::string areaTable(const std::vector<AreaShare>& areas) {
@@ -156,6 +157,7 @@ std::vector<AreaShare> CohortWeakestAreas(const std::vector<Candidate>& candidat
         }
     }
     std::vector<AreaShare> ranked;
+    ranked.reserve(shares.size());
     for (auto& [name, share] : shares) {
         ranked.push_back(share);
     }
@@ -209,7 +211,11 @@ std::string WriteReport(const std::vector<Candidate>& candidates,
             trend = (*summary.trend > 0 ? "+" : "") + fixed(*summary.trend, 1);
         }
         html += "<tr><td>" + esc(summary.name) + "</td><td>" + std::to_string(summary.attempts) +
-                "</td><td>" + last + "</td><td>" + trend + "</td><td>" + ready + "</td></tr>\n";
+                "</td><td>";
+        html += last;
+        html += "</td><td>" + trend + "</td><td>";
+        html += ready;
+        html += "</td></tr>\n";
     }
     html += "</table>\n";
 
@@ -240,14 +246,15 @@ std::string WriteReport(const std::vector<Candidate>& candidates,
         }
         std::string flags;
         for (const ItemFlag flag : item.flags) {
-            flags += "<span class=\"flag\" title=\"" + esc(QString::fromStdString(flagText(flag))) +
-                     "\">" + flagName(flag) + "</span> ";
+            flags += R"(<span class="flag" title=")" + esc(QString::fromStdString(flagText(flag))) +
+                     R"(">)" + flagName(flag) + "</span> ";
         }
         html += "<td>" + flags + "</td></tr>\n";
     }
     html += "</table>\n";
 
-    html += "<h2>Each candidate</h2>\n";
+    html += "<h2>Each candidate</h2>\n<p>Each test's percentage per attempt, oldest first; "
+            "the dashed line is its pass mark.</p>\n";
     for (const Candidate& candidate : candidates) {
         const ProgressFigures figures = ComputeProgress(candidate.attempts);
         html += "<div class=\"candidate\"><h3>" + esc(candidate.name) + "</h3>\n";

@@ -29,7 +29,7 @@ Places sourcePlaces(const fs::path& sources) {
         }
         try {
             const YAML::Node root = YAML::LoadFile(entry.path().string());
-            const std::string bank = root["bank"].as<std::string>();
+            const auto bank = root["bank"].as<std::string>();
             int next = 1;
             for (const auto& item : root["questions"]) {
                 const int number = item["number"] ? item["number"].as<int>() : next;
