@@ -7,18 +7,23 @@
 #include "stats_check.h"
 
 #include "history/sqlite_history.h"
+#include "support/needs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace atpl::cohort {
@@ -392,6 +397,44 @@ TEST_F(Cohort, TheProgramWritesTheReportAndSaysWhyItCannot) {
     EXPECT_EQ(bytesOf(bob), QByteArray(kBobCsv));
     std::tie(status, output) = run({"report", alice});
     EXPECT_EQ(status, 2);
+}
+
+// The page as a browser draws it: a screenshot from headless Chromium, kept
+// in the build folder and named in the test's output for a person to look at.
+TEST_F(Cohort, TheReportRendersInAHeadlessBrowser) {
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    ATPL_NEEDS(!chromium.isEmpty(), "chromium (scripts/install-deps.sh installs it)");
+    const QString page = dir.filePath(QStringLiteral("report.html"));
+    const auto candidates = ReadCandidates({alice, bob});
+    const std::string html = WriteReport(candidates, ComputeItemStatistics(candidates, 1), 1,
+                                         QDateTime(QDate(2026, 11, 1), QTime(7, 0), Qt::UTC));
+    writeBytes(page, QByteArray::fromStdString(html));
+    const QString shot = QStringLiteral(ATPL_SCREENSHOT_DIR "/report.png");
+    QDir().mkpath(QStringLiteral(ATPL_SCREENSHOT_DIR));
+    QFile::remove(shot);
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(chromium, {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                             "--user-data-dir=" + dir.filePath(QStringLiteral("profile")),
+                             "--window-size=1000,900", "--screenshot=" + shot,
+                             QUrl::fromLocalFile(page).toString()});
+    ASSERT_TRUE(browser.waitForFinished(90000)) << "chromium did not finish in time";
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << browser.readAll().toStdString();
+    std::cout << "Screenshot of the report: " << shot.toStdString() << "\n";
+    EXPECT_EQ(image.size(), QSize(1000, 900));
+    // The table headings' background and a share bar above three quarters are drawn.
+    bool heading = false;
+    bool bar = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+            heading = heading || pixel == 0xEEEEFF;
+            bar = bar || pixel == 0x4F9A4F;
+        }
+    }
+    EXPECT_TRUE(heading);
+    EXPECT_TRUE(bar);
 }
 
 } // namespace
