@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 namespace atpl {
 namespace {
@@ -84,17 +85,22 @@ std::string notKeptMessage(const NotKept& failure) {
 
 ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     ProgressFigures figures;
-    std::map<QString, std::size_t> testIndex;
+    std::map<std::pair<QString, QString>, std::size_t> testIndex;
+    int order = 0;
     for (const Attempt& attempt : attempts) {
-        auto [at, added] = testIndex.try_emplace(attempt.testName, figures.tests.size());
+        auto [at, added] =
+            testIndex.try_emplace({attempt.testName, attempt.primaryArea}, figures.tests.size());
         if (added) {
-            figures.tests.push_back({attempt.testName, {}});
+            figures.tests.push_back({attempt.testName, attempt.primaryArea, {}});
         }
-        figures.tests[at->second].points.push_back(
-            {attempt.finishedAt, attempt.percentage, attempt.passMark});
+        figures.tests[at->second].points.push_back({order++, attempt.finishedAt, attempt.percentage,
+                                                    attempt.passMark, attempt.marks,
+                                                    attempt.totalPoints, attempt.verdict});
     }
     std::sort(figures.tests.begin(), figures.tests.end(),
-              [](const TestProgress& a, const TestProgress& b) { return a.testName < b.testName; });
+              [](const TestProgress& a, const TestProgress& b) {
+                  return std::tie(a.testName, a.primaryArea) < std::tie(b.testName, b.primaryArea);
+              });
 
     std::map<QString, AreaShare> shares;
     const std::size_t recent = std::min(attempts.size(), std::size_t{kRecentAttempts});

@@ -32,6 +32,8 @@ private:
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
+    QLabel* empty_;  // "nothing practised yet"
+    QLabel* legend_; // the tests' names and colours, whole
 };
 
 } // namespace atpl::ui
