@@ -15,7 +15,8 @@ background information and figures, and prints the result statistics.
 
 Sample question banks are included; the vadbank tool builds, dumps and
 checks trees of your own banks and brings banks in from and out to Moodle
-XML.")
+XML, GIFT and Aiken; atpl-results reports a school's candidates' readiness
+and its questions' statistics from their histories.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

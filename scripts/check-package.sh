@@ -27,6 +27,8 @@ mkdir -p "$home"
 run() { env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@"; }
 run "$root/usr/bin/atpl-practice" --version
 run "$root/usr/bin/vadbank" --version
+run "$root/usr/bin/atpl-results" --version
+test -f "$root/usr/share/man/man1/atpl-results.1.gz"
 test -f "$root/usr/share/atpl-practice/sample-tree/TestSets/Categories/Primary.txt"
 run "$root/usr/bin/vadbank" check "$root/usr/share/atpl-practice/sample-tree" --runs 10 >/dev/null
 if run "$root/usr/bin/atpl-practice" --data "$work/none" 2>"$work/err"; then

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation fonts-ebgaramond fontconfig locales
   cups printer-driver-cups-pdf poppler-utils
   python3
-  xvfb openbox x11-utils xdotool
+  xvfb openbox x11-utils xdotool chromium
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
