@@ -73,6 +73,7 @@ std::string figureJpeg(int width, int height) {
 struct Fixture {
     fs::path root;
     std::string jpeg;
+    fs::path figure; // the same JPEG as a plain file
 };
 
 fs::path scratchRoot;
@@ -90,8 +91,9 @@ const Fixture& fixture() {
         }
         scratchRoot = pattern;
         std::atexit(removeScratch);
-        Fixture made{scratchRoot, figureJpeg(2000, 1500)};
+        Fixture made{scratchRoot, figureJpeg(2000, 1500), scratchRoot / "figure.jpg"};
         bank::writeLargestTree(bank::TreeWriter(made.root), made.jpeg);
+        std::ofstream(made.figure, std::ios::binary) << made.jpeg;
         return made;
     }();
     return f;
@@ -312,6 +314,19 @@ void BM_ShowFigureFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowFigureFloor)->Unit(benchmark::kMillisecond);
 
+// Resident memory measured once per run, reported as the median over the runs
+// with the smallest and largest beside it (in kilobytes).
+void memoryCounters(benchmark::State& state, const std::string& name, std::vector<double> kb) {
+    if (kb.empty()) {
+        return;
+    }
+    std::sort(kb.begin(), kb.end());
+    const std::size_t half = kb.size() / 2;
+    state.counters[name] = kb.size() % 2 == 1 ? kb[half] : (kb[half - 1] + kb[half]) / 2;
+    state.counters[name + "_min"] = kb.front();
+    state.counters[name + "_max"] = kb.back();
+}
+
 // Start-up: from just before the process is spawned to the moment its window
 // is first exposed, stamped by the probe plugin, which then ends the process.
 // The peak resident memory up to that moment is reported too.
@@ -342,7 +357,7 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
     std::string programPath = program;
     char* argv[] = {programPath.data(), nullptr};
 
-    double peakKb = 0;
+    std::vector<double> peakKb;
     for (auto _ : state) {
         fs::remove(stamp);
         timespec start{};
@@ -371,45 +386,74 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
         const long long started =
             static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
         state.SetIterationTime(static_cast<double>(shown - started) / 1e9);
-        peakKb = std::max(peakKb, static_cast<double>(kb));
+        peakKb.push_back(static_cast<double>(kb));
     }
-    state.counters["peak_rss_kb"] = peakKb;
+    memoryCounters(state, "peak_rss_kb", std::move(peakKb));
 }
 
-// Peak resident memory of a whole session through the program's windows on
-// the largest tree; its time is that of the session driven by clicks.
-void BM_FullSession(benchmark::State& state) {
-    const fs::path out = fixture().root.parent_path() / "session-rss.txt";
-    std::string programPath = ATPL_FULL_SESSION_PATH;
-    std::string rootText = fixture().root.string();
-    char* argv[] = {programPath.data(), rootText.data(), nullptr};
+// Runs program with arguments once per iteration, its output in a file, and
+// reads the kilobytes it prints: the peak resident memory first, then any
+// further figures, each reported as a median with its range. The time is
+// that of the whole run.
+void memoryRunBenchmark(benchmark::State& state, std::vector<std::string> arguments,
+                        const std::vector<std::string>& names) {
+    const fs::path out = fixture().root.parent_path() / "memory-run.txt";
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    double peakKb = 0;
+    std::vector<std::vector<double>> values(names.size());
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start the session");
+        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start the run");
             break;
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        long kb = 0;
-        std::ifstream(out) >> kb;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || kb == 0) {
-            state.SkipWithError("the session did not complete");
+        std::ifstream printed(out);
+        std::vector<double> kb(names.size(), 0);
+        for (double& value : kb) {
+            printed >> value;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !printed) {
+            state.SkipWithError("the run did not complete");
             break;
         }
-        peakKb = std::max(peakKb, static_cast<double>(kb));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            values[i].push_back(kb[i]);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
-    state.counters["peak_rss_kb"] = peakKb;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        memoryCounters(state, names[i], std::move(values[i]));
+    }
+}
+
+// Peak resident memory of a whole session through the program's windows on
+// the largest tree, and what it holds at the end with the last figure shown
+// and once the figure window is closed.
+void BM_FullSession(benchmark::State& state) {
+    memoryRunBenchmark(state, {ATPL_FULL_SESSION_PATH, fixture().root.string()},
+                       {"peak_rss_kb", "shown_rss_kb", "closed_rss_kb"});
 }
 BENCHMARK(BM_FullSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Its floor: the floor window of the start-up together with a window showing
+// the same 2000 x 1500 figure at its natural size.
+void BM_FullSessionFloor(benchmark::State& state) {
+    memoryRunBenchmark(state, {ATPL_BARE_WINDOW_PATH, "--figure", fixture().figure.string()},
+                       {"peak_rss_kb", "shown_rss_kb"});
+}
+BENCHMARK(BM_FullSessionFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Startup(benchmark::State& state) {
     startupBenchmark(state, ATPL_PROGRAM_PATH, "Dialog");

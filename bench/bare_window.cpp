@@ -2,14 +2,24 @@
 // program itself that shows one window with the same texts in the same fonts
 // and the same kinds of controls as the selection window, and nothing else:
 // no data read, no picture drawn, no logic.
+// With --figure JPEG it is the floor of a whole session's memory: it also
+// shows that figure at its natural size in a window of its own and, once the
+// figure is painted, prints its peak and present resident memory in
+// kilobytes and ends.
+#include "peak_memory.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -61,5 +71,21 @@ int main(int argc, char** argv) {
     ok->setGeometry(200, 528, 121, 25);
 
     window.show();
-    return QApplication::exec();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3 || arguments[1] != QLatin1String("--figure")) {
+        return QApplication::exec();
+    }
+    QImage decoded(arguments[2], "JPG");
+    if (decoded.isNull()) {
+        return 1;
+    }
+    QLabel figure;
+    figure.setWindowTitle(QStringLiteral("Figure"));
+    figure.setPixmap(QPixmap::fromImage(std::move(decoded)));
+    figure.resize(figure.pixmap().size());
+    figure.show();
+    QApplication::processEvents();
+    figure.repaint();
+    std::printf("%ld %ld\n", peakResidentKb(), residentKb());
+    return 0;
 }

@@ -1,8 +1,10 @@
 // A whole session through the program's own windows and wiring, driven by
 // clicks: pick the largest full test, take the exam with every figure shown,
 // finish, page through the result, review a question with its figures, print,
-// and end. Prints the peak resident memory in kilobytes, for comparison with a
-// bare window. Usage: full_session DATA_ROOT
+// and end. Prints, in kilobytes, the peak resident memory (for comparison with
+// a window showing the same figure), the resident memory at the end with the
+// last figure still shown, and once the figure window is closed.
+// Usage: full_session DATA_ROOT
 #include "app/app_controller.h"
 #include "common/data_root.h"
 #include "common/random.h"
@@ -163,6 +165,13 @@ int main(int argc, char** argv) {
     }
 
     const long kb = peakResidentKb();
-    std::printf("%ld\n", kb);
+    QWidget* form4 = visibleWindow("Form4");
+    if (form4 == nullptr) {
+        return fail("no figure shown");
+    }
+    const long shown = residentKb();
+    form4->close();
+    QApplication::processEvents();
+    std::printf("%ld %ld %ld\n", kb, shown, residentKb());
     return kb > 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Any bytes as a Moodle XML question file: the import either refuses it with a
 // source error or gives banks whose questions keep the rules a build holds
-// them to, every figure they name among the figures as a JFIF JPEG. The same
+// them to and have a background to review, every figure they name among the
+// figures as a JFIF JPEG. The same
 // bytes as a plain text come back from HTML unchanged (but for CR and NUL,
 // which HTML cannot carry).
 #include "moodle_import.h"
@@ -14,13 +15,16 @@
 
 namespace {
 
-void checkImport(const atpl::bank::MoodleImport& imported) {
+void checkImport(const atpl::bank::BankImport& imported) {
     const auto& figures = imported.source.figures;
     for (const auto& bank : imported.source.banks) {
         for (const auto& q : bank.questions) {
             if (atpl::bank::levelFault(q.content.level) ||
                 atpl::bank::pointsFault(q.content.points) || atpl::bank::correctFault(q.content)) {
                 atpl::fuzz::fail("an imported question breaks the build rules");
+            }
+            if (q.reference.comments.empty()) {
+                atpl::fuzz::fail("an imported question has no background to review");
             }
             for (const auto* list : {&q.reference.figures, &q.reference.answerFigures}) {
                 for (const auto& name : *list) {

@@ -79,7 +79,8 @@ out.append("Measured by `scripts/bench.sh` on the largest data tree the formats 
            f"{len(runs['BM_PrepareTest'])} repetitions, files in the page cache. "
            f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz; "
            f"{context.get('date', '')}.\n")
-out.append("Times are medians; spread is (max - min) / median over the repetitions. "
+out.append("Times and memory are medians; spread is (max - min) / median over the repetitions "
+           "(for memory, over every single run). "
            "CPU time is the time the program itself spent; the wall time also counts waiting "
            "for a machine shared with other work.\n")
 out.append("| What | Median (wall) | Spread | Floor (wall) | Ratio (wall) | Ratio (CPU) | Goal | Floor is |")
@@ -103,18 +104,40 @@ if "BM_DrawProgress" in runs:
                f"{median('BM_DrawProgress', 'cpu_time'):.2f} {unit} | "
                f"{spread('BM_DrawProgress', 'real_time'):.0f} % | 100 ms |")
     out.append("")
-if "BM_FullSession" in runs and "BM_StartupFloor" in runs:
-    session = max(r["peak_rss_kb"] for r in runs["BM_FullSession"]) / 1024
-    bare = max(r["peak_rss_kb"] for r in runs["BM_StartupFloor"]) / 1024
-    start = max(r["peak_rss_kb"] for r in runs["BM_Startup"]) / 1024
-    out.append("| Peak resident memory | MiB | Ratio to the floor window |")
-    out.append("|---|---|---|")
-    out.append(f"| The floor window (same texts and fonts), shown | {bare:.1f} | 1.00x |")
-    out.append(f"| The program, selection window shown | {start:.1f} | {start / bare:.2f}x |")
-    out.append(f"| A whole session on the largest tree (pick, 101-question exam with every "
-               f"figure shown, results, review with figures, printout, new test) | "
-               f"{session:.1f} | {session / bare:.2f}x |")
+def memory(name, counter="peak_rss_kb"):
+    """Median over the repetitions of each one's median, and the spread of
+    every single run around it, in MiB."""
+    values = [r for r in runs.get(name, []) if counter in r]
+    if not values:
+        return None
+    m = statistics.median(r[counter] for r in values)
+    low = min(r.get(counter + "_min", r[counter]) for r in values)
+    high = max(r.get(counter + "_max", r[counter]) for r in values)
+    return m / 1024, (high - low) / m * 100 if m else 0
+
+memory_rows = [
+    ("The program, selection window shown (no history)", "BM_Startup", "BM_StartupFloor", 1.2,
+     "the floor window: the same texts in the same fonts"),
+    ("A whole session on the largest tree (pick, 101-question exam with every figure shown, "
+     "results, review with figures, printout, new test)", "BM_FullSession",
+     "BM_FullSessionFloor", 1.5,
+     "the floor window and a window showing the same 2000 x 1500 figure at its natural size"),
+]
+if any(memory(prog) and memory(floor) for _, prog, floor, _, _ in memory_rows):
+    out.append("| Peak resident memory | Median | Spread | Floor | Ratio | Goal | Floor is |")
+    out.append("|---|---|---|---|---|---|---|")
+    for title, prog, floor, goal, what in memory_rows:
+        if not memory(prog) or not memory(floor):
+            continue
+        (pm, ps), (fm, fs) = memory(prog), memory(floor)
+        out.append(f"| {title} | {pm:.1f} MiB | {ps:.1f} % | {fm:.1f} MiB ({fs:.1f} %) | "
+                   f"{pm / fm:.2f}x | {goal}x | {what} |")
     out.append("")
+    shown, closed = memory("BM_FullSession", "shown_rss_kb"), memory("BM_FullSession", "closed_rss_kb")
+    if shown and closed:
+        out.append(f"At the end of the session the program holds {shown[0]:.1f} MiB with the last "
+                   f"figure shown and {closed[0]:.1f} MiB once the figure window is closed "
+                   "(resident memory, medians).\n")
 with open(sys.argv[2]) as f:
     notes = f.read().split("<!-- notes -->", 1)
 with open(sys.argv[2], "w") as f:

@@ -62,6 +62,10 @@ std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root
     if (name.empty()) {
         return std::nullopt;
     }
+    return ReadFigure(root, name);
+}
+
+std::optional<std::string> ReadFigure(const DataRoot& root, std::string_view name) {
     try {
         std::string bytes = root.readFile(figureFilePath(name));
         if (!RestoreFigureHeader(bytes)) {

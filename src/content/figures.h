@@ -46,6 +46,10 @@ bool RestoreFigureHeader(std::string& bytes);
 /// outside the list.
 std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index);
 
+/// The restored bytes of the figure file of that name; nothing when it is
+/// missing or too short.
+std::optional<std::string> ReadFigure(const DataRoot& root, std::string_view name);
+
 /// The restored bytes of the figure at index of the list of kind listKind
 /// (1 = question figures, 0 = answer figures), recording the choice in
 /// FigureViewer. Nothing when the entry is empty or the file is missing.

@@ -1,3 +1,4 @@
+#include "catalogue/ui/selection_picture.h"
 #include "catalogue/ui/selection_window.h"
 #include "common/errors.h"
 #include "common/ui/layout.h"
@@ -131,6 +132,8 @@ TEST_F(SelectionWindowTest, LoadShowsTheBackdropAndListsThePrimaryAreas) {
     EXPECT_EQ(control<QPushButton>("OKButton")->text(), "OK");
     EXPECT_EQ(control<QPushButton>("CancelButton")->text(), "End");
     EXPECT_EQ(control<QLabel>("Image1")->pixmap().size(), QSize(400, 262));
+    // Drawn once: a later selection window shows the same picture, not a copy.
+    EXPECT_EQ(control<QLabel>("Image1")->pixmap().cacheKey(), ui::selectionPicture().cacheKey());
     EXPECT_EQ(control<QLabel>("Text2")->toolTip().toStdString(), fakes.dataRoot.description());
 
     const auto at = [](int left, int top, int width, int height) {

@@ -17,10 +17,12 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     const std::string jpeg = test::makeJpeg(200, 150);
     tree.writer().writeFigure("F102", jpeg);
     tree.writer().writeFigure("Broken", "not a picture at all");
+    tree.writer().writeFigure("BadScan", test::withUndefinedScanTables(test::makeJpeg(300, 100)));
     tree.writer().writeFile("C:\\VAD\\FigFiles\\Tiny.jpg", "aa");
     test::WindowFixture fx(tree.root());
     fx.state.figures.questionFigures[1] = "F102";
     fx.state.figures.questionFigures[2] = "Broken";
+    fx.state.figures.questionFigures[3] = "BadScan";
     fx.state.figures.answerFigures[0] = "Missing";
     fx.state.figures.answerFigures[1] = "Tiny";
     const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg");
@@ -38,18 +40,35 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     EXPECT_EQ(fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg"), stored);
     EXPECT_TRUE(fx.fakes.messages.shown.empty());
 
-    display.showFigure(1, 2);
-    display.showFigure(0, 0);
-    display.showFigure(0, 1);
-    EXPECT_EQ(fx.fakes.messages.shown, (std::vector<std::string>(3, ui::kFigureCannotBeShown)));
-    EXPECT_EQ(form4->picture()->size(), QSize(200, 150)); // the last good figure stays
-    display.showFigure(1, 5);                             // an empty entry shows nothing
+    // A broken figure gives its message and leaves the shown picture, whether
+    // it fails at its header or only when its scan is decoded.
+    const QImage shown = form4->picture()->pixmap().toImage();
+    const std::vector<std::pair<std::int16_t, int>> broken{{1, 2}, {1, 3}, {0, 0}, {0, 1}};
+    for (const auto& [listKind, index] : broken) {
+        SCOPED_TRACE(testing::Message() << "list " << listKind << " index " << index);
+        display.showFigure(listKind, index);
+        EXPECT_EQ(fx.fakes.messages.shown, std::vector<std::string>{ui::kFigureCannotBeShown});
+        EXPECT_EQ(form4->picture()->pixmap().toImage(), shown);
+        EXPECT_EQ(form4->picture()->size(), QSize(200, 150));
+        fx.fakes.messages.shown.clear();
+    }
+    display.showFigure(1, 5); // an empty entry shows nothing
     display.showFigure(1, 501);
-    EXPECT_EQ(fx.fakes.messages.shown.size(), 3u);
+    EXPECT_TRUE(fx.fakes.messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
 
     QTest::keyClick(form4, Qt::Key_A);
     EXPECT_EQ(fx.fakes.messages.shown.back(), "The keyboard is currently disabled.");
+
+    // A closed window lets its picture go; a broken figure then brings none back.
+    form4->close();
+    EXPECT_FALSE(form4->hasPicture());
+    display.showFigure(1, 3);
+    EXPECT_FALSE(form4->isVisible());
+    EXPECT_FALSE(form4->hasPicture());
+    display.showFigure(1, 1);
+    EXPECT_TRUE(form4->isVisible());
+    EXPECT_EQ(form4->picture()->pixmap().toImage(), shown);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
         {"other_files_with_force",
          {"import-moodle", arg(good), "other", "--force"},
          1,
-         "holds more than bank sources"},
+         "not written by an import"},
         {"missing_file", {"import-moodle", "absent.xml", "new"}, 1, "cannot be read"},
     };
     for (const auto& s : steps) {
@@ -125,6 +125,29 @@ TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
         const auto run = vadbank(s.args, work.root());
         EXPECT_EQ(run.status, s.status) << run.output;
         EXPECT_NE(run.output.find(s.output), std::string::npos) << run.output;
+    }
+    // What the maintainer added to an earlier import is never deleted: --force
+    // refuses, naming the file, and the folder stays as it was.
+    struct Added {
+        const char* name;
+        const char* file;
+    };
+    for (const Added& added :
+         {Added{"own_bank", "banks/my-own-bank.yaml"}, Added{"deeper_note", "banks/sub/notes.txt"},
+          Added{"beside_the_catalogue", "README"}}) {
+        SCOPED_TRACE(added.name);
+        const fs::path file = work.root() / "out" / added.file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "mine";
+        const auto before = filesOf(work.root() / "out");
+        const auto run = vadbank({"import-moodle", arg(good), "out", "--force"}, work.root());
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(added.file), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("not written by the earlier import"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(filesOf(work.root() / "out"), before);
+        fs::remove(file);
+        fs::remove(work.root() / "out" / "banks" / "sub");
     }
     EXPECT_EQ(filesOf(work.root() / "other"),
               (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
@@ -135,6 +158,103 @@ TEST(VadbankCli, ImportWritesTheWholeFolderOrNothing) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"essay.xml", "other", "out"}));
+}
+
+TEST(VadbankCli, RealQuestionFilesImportBuildAndCheckSound) {
+    struct Case {
+        const char* file;
+        const char* command;
+        std::vector<std::string> output;
+    };
+    const fs::path real = kFixtures / "real";
+    const Case cases[] = {
+        {"moodle-old-image-tag.xml",
+         "import-moodle",
+         {"\"cloze question with image\" (cloze): cloze questions are not multiple choice",
+          "Imported 1 question(s) into 1 bank(s) with 1 figure(s)",
+          "more one-point question(s); in no test"}},
+        {"moodle-tools-single-selection.xml",
+         "import-moodle",
+         {"Skipped 0 question(s).", "partial or negative credit",
+          "feedback on single answers dropped", "Imported 2 question(s)"}},
+        {"moodle-questions.gift.txt",
+         "import-gift",
+         {"\"Q8\" (essay)", "\"Moodle activities\" (matching)",
+          "\"colours\" (multichoice): more than one answer may be chosen", "\"Q5\" (numerical)",
+          "\"Shortanswer\" (shortanswer)", "\"Q1\" (truefalse)", "Imported 1 question(s)"}},
+        {"moodle-questions.aiken.txt",
+         "import-aiken",
+         {"2 answers; a question has 3 or 4", "Imported 1 question(s)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TempTree work;
+        const auto imported = vadbank({c.command, arg(real / c.file), "src"}, work.root());
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        for (const auto& part : c.output) {
+            EXPECT_NE(imported.output.find(part), std::string::npos) << imported.output;
+        }
+        const auto built = vadbank({"build", "src", "tree"}, work.root());
+        ASSERT_EQ(built.status, 0) << built.output;
+        const auto check = vadbank({"check", "tree", "--runs", "100"}, work.root());
+        EXPECT_EQ(check.status, 0) << check.output;
+    }
+
+    // A file with nothing to import is refused with what was skipped, and nothing is written.
+    test::TempTree work;
+    const auto refused =
+        vadbank({"import-moodle", arg(real / "moodle-multichoice-multi.xml"), "src"}, work.root());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("\"Multi-choice-001\" (multichoice): more than one answer"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fs::exists(work.root() / "src"));
+}
+
+TEST(VadbankCli, FaultsAreNamedWhereTheyAre) {
+    test::TempTree work;
+    const fs::path& w = work.root();
+    fs::create_directories(w / "empty");
+    std::ofstream(w / "latin1.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n<question type=\"essay\">\n"
+           "<name><text>Caf\xE9</text></name></question></quiz>\n";
+    std::string damaged = "\x89PNG\r\n\x1A\n" + std::string(40, 'x');
+    std::ofstream(w / "damaged.xml", std::ios::binary)
+        << "<quiz><question type=\"multichoice\"><name><text>Damaged</text></name>"
+           "<questiontext format=\"html\"><text>Damaged?</text><file name=\"d.png\">" +
+               QByteArray::fromStdString(damaged).toBase64().toStdString() +
+               "</file></questiontext><answer fraction=\"100\"><text>a</text></answer>"
+               "<answer fraction=\"0\"><text>b</text></answer>"
+               "<answer fraction=\"0\"><text>c</text></answer></question></quiz>";
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        std::string output;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"invalid_utf8_at_its_line", {"import-moodle", "latin1.xml", "a"}, 1, "latin1.xml:4:", ""},
+        {"export_of_a_folder_that_is_no_tree",
+         {"export-moodle", "empty", "out.xml"},
+         1,
+         "empty: not a data tree",
+         "C:\\VAD"},
+        {"damaged_picture_said_once",
+         {"import-moodle", "damaged.xml", "b"},
+         0,
+         "the file d.png is a damaged picture; left out",
+         "libpng"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = vadbank(c.args, w);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(run.output.find(c.absent), std::string::npos) << run.output;
+        }
+    }
 }
 
 TEST(VadbankCli, SampleBanksComeBackThroughMoodleUnchanged) {

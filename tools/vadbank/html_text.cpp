@@ -1,53 +1,28 @@
 #include "html_text.h"
 
-#include <QHash>
+#include <libxml/HTMLparser.h>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace atpl::bank {
 namespace {
 
-const QHash<QString, char32_t>& namedEntities() {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> t = {
-            {"amp", '&'},       {"lt", '<'},        {"gt", '>'},        {"quot", '"'},
-            {"apos", '\''},     {"euro", 0x20AC},   {"ndash", 0x2013},  {"mdash", 0x2014},
-            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"sbquo", 0x201A},  {"ldquo", 0x201C},
-            {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"dagger", 0x2020}, {"Dagger", 0x2021},
-            {"bull", 0x2022},   {"hellip", 0x2026}, {"permil", 0x2030}, {"lsaquo", 0x2039},
-            {"rsaquo", 0x203A}, {"trade", 0x2122},  {"OElig", 0x152},   {"oelig", 0x153},
-            {"Scaron", 0x160},  {"scaron", 0x161},  {"Yuml", 0x178},    {"Zcaron", 0x17D},
-            {"zcaron", 0x17E},  {"fnof", 0x192},    {"circ", 0x2C6},    {"tilde", 0x2DC},
-            {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}, {"minus", 0x2212},
-            {"le", 0x2264},     {"ge", 0x2265},     {"ne", 0x2260},     {"asymp", 0x2248},
-            {"infin", 0x221E},  {"larr", 0x2190},   {"rarr", 0x2192},   {"uarr", 0x2191},
-            {"darr", 0x2193},   {"harr", 0x2194},   {"alpha", 0x3B1},   {"beta", 0x3B2},
-            {"gamma", 0x3B3},   {"delta", 0x3B4},   {"Delta", 0x394},   {"theta", 0x3B8},
-            {"lambda", 0x3BB},  {"mu", 0x3BC},      {"pi", 0x3C0},      {"rho", 0x3C1},
-            {"sigma", 0x3C3},   {"tau", 0x3C4},     {"phi", 0x3C6},     {"omega", 0x3C9},
-            {"Omega", 0x3A9},   {"zwnj", 0x200C},   {"zwj", 0x200D},    {"lrm", 0x200E},
-            {"rlm", 0x200F},
-        };
-        // The names of U+00A0 to U+00FF, in order.
-        static constexpr std::array<const char*, 96> latin1 = {
-            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-            "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-            "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-            "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-            "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-            "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-            "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-            "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-        for (std::size_t i = 0; i < latin1.size(); ++i) {
-            t.insert(QString::fromLatin1(latin1[i]), static_cast<char32_t>(0xA0 + i));
-        }
-        return t;
-    }();
-    return table;
+/// The character an entity name stands for: every entity of HTML 4 as
+/// libxml2's HTML parser knows it, and &apos; of XHTML.
+std::optional<char32_t> namedEntity(const QString& name) {
+    if (name == QLatin1String("apos")) {
+        return U'\'';
+    }
+    const QByteArray utf8 = name.toUtf8();
+    const htmlEntityDesc* entity =
+        htmlEntityLookup(reinterpret_cast<const xmlChar*>(utf8.constData()));
+    if (entity == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(entity->value);
 }
 
 /// The character of the reference at html[at] ('&'), with the length it
@@ -70,9 +45,8 @@ std::optional<std::pair<char32_t, qsizetype>> reference(const QString& html, qsi
         const bool none = code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
         return std::pair{none ? char32_t{0xFFFD} : char32_t{code}, length};
     }
-    const auto& table = namedEntities();
-    const auto found = table.constFind(name);
-    if (found == table.constEnd()) {
+    const auto found = namedEntity(name);
+    if (!found) {
         return std::nullopt;
     }
     return std::pair{*found, length};
@@ -83,7 +57,7 @@ QString decodeReferences(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
             if (const auto ref = reference(text, i)) {
-                out += QString::fromUcs4(&ref->first, 1);
+                out += codePointText(ref->first);
                 i += ref->second - 1;
                 continue;
             }
@@ -111,6 +85,8 @@ struct Tag {
     QString name; // lower case
     bool closing = false;
     QString src;       // of an <img>, references decoded
+    QString start;     // of an <ol>: its first number
+    QString type;      // of an <ol>: 1, a, A, i or I
     qsizetype end = 0; // index after '>'
 };
 
@@ -169,6 +145,10 @@ std::optional<Tag> readTag(const QString& html, qsizetype at) {
         }
         if (tag.name == "img" && attribute == "src") {
             tag.src = decodeReferences(value);
+        } else if (tag.name == "ol" && attribute == "start") {
+            tag.start = value.trimmed();
+        } else if (tag.name == "ol" && attribute == "type") {
+            tag.type = value.trimmed();
         }
     }
     tag.end = i < html.size() ? i + 1 : html.size();
@@ -194,7 +174,7 @@ public:
             out_ += ' ';
             pendingSpace_ = false;
         }
-        out_ += QString::fromUcs4(&c, 1);
+        out_ += codePointText(c);
         lineHasContent_ = true;
     }
     void blank() { pendingSpace_ = pendingSpace_ || lineHasContent_; }
@@ -214,6 +194,23 @@ public:
             lineHasContent_ = false;
         }
     }
+    /// Where a superscript or subscript starts in the text.
+    [[nodiscard]] qsizetype mark() const { return out_.size(); }
+    /// Takes out what was written since the mark (blanks right after it stay).
+    QString takeSince(qsizetype mark) {
+        qsizetype from = mark;
+        while (from < out_.size() && (out_[from] == ' ' || out_[from] == '\n')) {
+            ++from;
+        }
+        QString written = out_.mid(from);
+        out_.truncate(from);
+        return written;
+    }
+    /// Puts text back where takeSince took it.
+    void putBack(const QString& text) {
+        out_ += text;
+        lineHasContent_ = lineHasContent_ || !text.isEmpty();
+    }
     [[nodiscard]] QString text() const { return out_; }
 
 private:
@@ -223,12 +220,98 @@ private:
     bool pendingBreak_ = false;
 };
 
+/// A raised or lowered text as plain text: superscript 1, 2 and 3 as the
+/// characters Windows-1252 has for them, anything else after ^ or _, in
+/// parentheses when it is more than a number or a single character.
+QString scriptText(const QString& written, bool raised) {
+    if (written.isEmpty()) {
+        return written;
+    }
+    if (raised) {
+        QString small;
+        for (const QChar c : written) {
+            if (c == '1') {
+                small += QChar(0xB9);
+            } else if (c == '2') {
+                small += QChar(0xB2);
+            } else if (c == '3') {
+                small += QChar(0xB3);
+            } else {
+                small.clear();
+                break;
+            }
+        }
+        if (!small.isEmpty()) {
+            return small;
+        }
+    }
+    bool number = true;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QChar c = written[i];
+        number =
+            number && (c.isDigit() || ((c == '-' || c == '+' || c == QChar(0x2212)) && i == 0) ||
+                       (c == '.' && i > 0));
+    }
+    const QString sign = raised ? QStringLiteral("^") : QStringLiteral("_");
+    return written.size() == 1 || number ? sign + written : sign + "(" + written + ")";
+}
+
+QString romanNumber(int n, bool upper) {
+    static const std::array<std::pair<int, const char*>, 13> parts = {{{1000, "m"},
+                                                                       {900, "cm"},
+                                                                       {500, "d"},
+                                                                       {400, "cd"},
+                                                                       {100, "c"},
+                                                                       {90, "xc"},
+                                                                       {50, "l"},
+                                                                       {40, "xl"},
+                                                                       {10, "x"},
+                                                                       {9, "ix"},
+                                                                       {5, "v"},
+                                                                       {4, "iv"},
+                                                                       {1, "i"}}};
+    QString out;
+    for (const auto& [value, digits] : parts) {
+        while (n >= value && out.size() < 40) {
+            out += QLatin1String(digits);
+            n -= value;
+        }
+    }
+    return upper ? out.toUpper() : out;
+}
+
+struct ListLevel {
+    bool ordered = false;
+    int next = 1;
+    QString type;
+};
+
+/// The marker of the next item of a list: "1.", "b.", "iv." or a bullet.
+QString listMarker(ListLevel& list) {
+    if (!list.ordered) {
+        return QString(QChar(0x2022));
+    }
+    const int n = list.next++;
+    if ((list.type == "a" || list.type == "A") && n >= 1 && n <= 26) {
+        return QString(QChar((list.type == "a" ? 'a' : 'A') + n - 1)) + '.';
+    }
+    if ((list.type == "i" || list.type == "I") && n >= 1 && n < 4000) {
+        return romanNumber(n, list.type == "I") + '.';
+    }
+    return QString::number(n) + '.';
+}
+
 } // namespace
 
 HtmlText htmlToText(const QString& html) {
     HtmlText result;
     TextBuilder text;
     int preformatted = 0;
+    std::vector<ListLevel> lists;
+    // An open <sup> or <sub>: where it started and whether it raises.
+    qsizetype scriptStart = 0;
+    bool scriptRaised = false;
+    int scriptDepth = 0;
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
@@ -261,6 +344,32 @@ HtmlText htmlToText(const QString& html) {
                     text.softBreak();
                 } else if (tag->name == "td" || tag->name == "th") {
                     text.blank();
+                } else if (tag->name == "sup" || tag->name == "sub") {
+                    if (!tag->closing && scriptDepth++ == 0) {
+                        scriptStart = text.mark();
+                        scriptRaised = tag->name == "sup";
+                    } else if (tag->closing && scriptDepth > 0 && --scriptDepth == 0) {
+                        text.putBack(scriptText(text.takeSince(scriptStart), scriptRaised));
+                    }
+                } else if (tag->name == "ol" || tag->name == "ul") {
+                    text.softBreak();
+                    if (!tag->closing && lists.size() < 100) {
+                        bool whole = false;
+                        const int start = tag->start.toInt(&whole);
+                        lists.push_back({tag->name == "ol", whole ? start : 1, tag->type});
+                    } else if (tag->closing && !lists.empty()) {
+                        lists.pop_back();
+                    }
+                } else if (tag->name == "li") {
+                    text.softBreak();
+                    if (!tag->closing) {
+                        ListLevel bullet;
+                        const QString marker = listMarker(lists.empty() ? bullet : lists.back());
+                        for (const QChar m : marker) {
+                            text.content(m.unicode());
+                        }
+                        text.blank();
+                    }
                 } else if (isBlockTag(tag->name)) {
                     text.softBreak();
                 }
@@ -293,6 +402,30 @@ HtmlText htmlToText(const QString& html) {
     }
     result.text = text.text();
     return result;
+}
+
+QString codePointText(char32_t c) {
+    if (c < 0x10000) {
+        return QString(QChar(static_cast<char16_t>(c)));
+    }
+    const std::array<QChar, 2> pair = {QChar(QChar::highSurrogate(c)),
+                                       QChar(QChar::lowSurrogate(c))};
+    return QString(pair.data(), 2);
+}
+
+HtmlText formattedText(const QString& text, const QString& format) {
+    if (format == QLatin1String("plain_text") || format == QLatin1String("markdown") ||
+        format == QLatin1String("plain")) {
+        QString plain = text;
+        plain.remove('\r');
+        return {plain, {}};
+    }
+    if (format == QLatin1String("moodle_auto_format") || format == QLatin1String("moodle")) {
+        QString html = text;
+        html.replace('\n', QLatin1String("<br>"));
+        return htmlToText(html);
+    }
+    return htmlToText(text);
 }
 
 QString textToHtml(const QString& text) {

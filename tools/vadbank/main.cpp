@@ -1,11 +1,16 @@
 // vadbank: the question-bank tool for maintainers. Builds a data tree from
 // readable sources, dumps a tree back into sources, checks a tree, and brings
-// question banks in from and out to Moodle XML.
+// question banks in from Moodle XML, GIFT and Aiken files and out to Moodle XML.
 #include "bank_source.h"
+#include "import_output.h"
 #include "moodle_export.h"
 #include "moodle_import.h"
+#include "text_imports.h"
 #include "tree_check.h"
 #include "tree_io.h"
+
+#include "catalogue/catalogue.h"
+#include "common/data_root.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,10 +42,15 @@ constexpr const char* kUsage =
     "  vadbank check DATA_ROOT [--runs N]\n"
     "      Reports every fault with its file and prepares every test N times\n"
     "      (default 2000). Exit status 0 only when the tree is sound.\n"
-    "  vadbank import-moodle FILE.xml SOURCE_DIR [--force]\n"
+    "  vadbank import-moodle FILE.xml SOURCE_DIR [--force] [--transliterate]\n"
+    "  vadbank import-gift FILE SOURCE_DIR [--force] [--transliterate]\n"
+    "  vadbank import-aiken FILE SOURCE_DIR [--force] [--transliterate]\n"
     "      Writes the sources for the single-answer multiple-choice questions of a\n"
-    "      Moodle XML file, with a test per bank; lists what it skipped. SOURCE_DIR\n"
-    "      must be empty or absent; --force replaces an earlier import.\n"
+    "      Moodle XML, GIFT or Aiken file, with the tests the banks can supply;\n"
+    "      lists what it skipped and changed. SOURCE_DIR must be empty or absent;\n"
+    "      --force replaces an earlier import (never a file it did not write).\n"
+    "      --transliterate writes characters Windows-1252 lacks as well-known\n"
+    "      replacements (delta, <=) instead of skipping their questions.\n"
     "  vadbank export-moodle DATA_ROOT FILE.xml\n"
     "      Writes every bank of the tree as a Moodle XML question file.\n";
 
@@ -181,14 +191,20 @@ int check(const std::vector<std::string>& args) {
     return report.sound() ? 0 : 1;
 }
 
-int importMoodleFile(const std::vector<std::string>& args) {
+using Importer = BankImport (*)(const QByteArray&, const std::string&, const ImportOptions&);
+
+int importFile(const std::string& command, Importer importer,
+               const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     bool force = false;
+    ImportOptions options;
     for (const auto& arg : args) {
         if (arg == "--force") {
             force = true;
+        } else if (arg == "--transliterate") {
+            options.transliterate = true;
         } else if (arg.starts_with("--")) {
-            std::cerr << "vadbank import-moodle: unknown option " << arg << "\n" << kUsage;
+            std::cerr << "vadbank " << command << ": unknown option " << arg << "\n" << kUsage;
             return 2;
         } else {
             positional.push_back(arg);
@@ -200,18 +216,17 @@ int importMoodleFile(const std::vector<std::string>& args) {
     }
     QFile file(QString::fromStdString(positional[0]));
     if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "vadbank import-moodle: " << positional[0] << ": cannot be read\n";
+        std::cerr << "vadbank " << command << ": " << positional[0] << ": cannot be read\n";
         return 1;
     }
-    const auto imported = importMoodle(file.readAll(), positional[0]);
-    writeSourceAtomically(imported.source, positional[1], true, force);
-    if (!imported.skipped.empty()) {
-        std::cout << "Skipped " << imported.skipped.size() << " question(s):\n"
-                  << describeSkipped(imported.skipped);
-    }
+    const auto imported = importer(file.readAll(), positional[0], options);
+    // What was skipped is said before the writing, which may still fail.
+    std::cout << "Skipped " << imported.skipped.size() << " question(s)"
+              << (imported.skipped.empty() ? ".\n" : ":\n") << describeSkipped(imported.skipped);
     for (const auto& note : imported.notes) {
         std::cout << "note: " << note << "\n";
     }
+    writeImportFolder(imported.source, positional[1], force);
     std::size_t questions = 0;
     for (const auto& bank : imported.source.banks) {
         questions += bank.questions.size();
@@ -230,6 +245,12 @@ int exportMoodleFile(const std::vector<std::string>& args) {
     if (args.size() != 2) {
         std::cerr << kUsage;
         return 2;
+    }
+    // The folder as given is named, not the tree's own path within it.
+    if (!atpl::DataRoot(args[0]).locate(atpl::kPrimaryAreasPath)) {
+        std::cerr << "vadbank export-moodle: " << args[0]
+                  << ": not a data tree (it has no TestSets/Categories/Primary.txt)\n";
+        return 1;
     }
     const auto source = dumpTree(
         args[0], [](const std::string& warning) { std::cerr << "warning: " << warning << "\n"; });
@@ -285,7 +306,13 @@ int main(int argc, char** argv) {
             return check(args);
         }
         if (command == "import-moodle") {
-            return importMoodleFile(args);
+            return importFile(command, importMoodle, args);
+        }
+        if (command == "import-gift") {
+            return importFile(command, importGift, args);
+        }
+        if (command == "import-aiken") {
+            return importFile(command, importAiken, args);
         }
         if (command == "export-moodle") {
             return exportMoodleFile(args);

@@ -43,7 +43,10 @@ public:
                               fromWindows1252(bank.name) + " " + QString::number(q.number));
         xml_.writeEndElement();
         richText(QStringLiteral("questiontext"), plain(c.text, raw), q.reference.figures);
-        richText(QStringLiteral("generalfeedback"), plain(q.reference.comments, raw), {});
+        // Answer figures follow the explanation, which Moodle shows only once
+        // the question is answered, as the program shows them only in review.
+        richText(QStringLiteral("generalfeedback"), plain(q.reference.comments, raw),
+                 q.reference.answerFigures);
         const auto points = parseNumber(c.points);
         xml_.writeTextElement(QStringLiteral("defaultgrade"),
                               points && std::isfinite(*points) ? QString::number(*points, 'g', 15)
@@ -65,8 +68,7 @@ public:
             xml_.writeAttribute(QStringLiteral("fraction"),
                                 correct ? QStringLiteral("100") : QStringLiteral("0"));
             xml_.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
-            textAndFiles(plain(*answers[i], raw),
-                         correct ? q.reference.answerFigures : std::array<std::string, 11>{});
+            textAndFiles(plain(*answers[i], raw), {});
             xml_.writeEndElement();
         }
         xml_.writeStartElement(QStringLiteral("tags"));

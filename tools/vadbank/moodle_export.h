@@ -13,7 +13,8 @@ namespace atpl::bank {
 /// as idnumber, its level, points and area as the tags "level:", "points:" and
 /// "area:", its points as defaultgrade and its background as general feedback.
 /// Question figures are embedded in the question text, answer figures in the
-/// correct answer's text, as JPEG files the texts show with <img>.
+/// general feedback (shown after answering, so they do not give the key
+/// away), as JPEG files the texts show with <img>.
 QByteArray exportMoodle(const BankSource& source);
 
 } // namespace atpl::bank

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <QRadialGradient>
 
@@ -96,6 +97,12 @@ void drawAirliner(QPainter& p) {
 } // namespace
 
 QPixmap selectionPicture() {
+    // Drawn for the first selection window and kept for every later one.
+    static const QString key = QStringLiteral("atpl/selection-picture");
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) {
+        return picture;
+    }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -103,7 +110,9 @@ QPixmap selectionPicture() {
     drawGround(painter);
     drawAirliner(painter);
     painter.end();
-    return QPixmap::fromImage(image);
+    picture = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace atpl::ui

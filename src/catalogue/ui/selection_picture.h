@@ -5,7 +5,8 @@
 
 namespace atpl::ui {
 
-/// A 400 by 262 pixel view down a runway at dawn with an airliner climbing out.
+/// A 400 by 262 pixel view down a runway at dawn with an airliner climbing out,
+/// drawn once and shared by every selection window.
 QPixmap selectionPicture();
 
 } // namespace atpl::ui

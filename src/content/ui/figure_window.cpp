@@ -4,10 +4,19 @@
 #include "common/ui/layout.h"
 #include "content/figures.h"
 
+#include <QBuffer>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+
+#include <cstdlib> // defines __GLIBC__ with the GNU C library
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace atpl::ui {
 
@@ -20,11 +29,48 @@ Form4::Form4(Messages& messages) : QWidget(nullptr, Qt::Window), picture_(new QL
     installKeyboardLock(this, messages);
 }
 
+namespace {
+
+// A reader of the JPEG in bytes, which must outlive it.
+struct JpegReader {
+    explicit JpegReader(const std::string& bytes)
+        : data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+          buffer(&data) {
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat("jpeg");
+        reader.setDecideFormatFromContent(false);
+    }
+
+    // Whether the header names a picture; only the header is read.
+    [[nodiscard]] bool decodable() const {
+        if (!reader.canRead()) {
+            return false;
+        }
+        const QSize size = reader.size();
+        return size.isValid() && !size.isEmpty();
+    }
+
+    QByteArray data;
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+} // namespace
+
 bool Form4::loadPicture(const std::string& jpegBytes) {
     QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(jpegBytes.data()),
-                              static_cast<int>(jpegBytes.size()), "JPG")) {
-        return false;
+    {
+        JpegReader next(jpegBytes);
+        if (!next.decodable()) {
+            return false;
+        }
+        // A large figure is not held twice: the shown picture goes before the
+        // next is decoded.
+        picture_->clear();
+        if (!next.reader.read(&picture)) {
+            return false;
+        }
     }
     const QSize size = picture.size();
     // Handing the decoded picture over saves a copy of a large figure.
@@ -36,6 +82,10 @@ bool Form4::loadPicture(const std::string& jpegBytes) {
     outerSize_ = QSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     fitToFrame();
     return true;
+}
+
+bool Form4::hasPicture() const {
+    return !picture_->pixmap().isNull();
 }
 
 // The 20 and 500 twips are room for the frame and the title bar around the
@@ -56,6 +106,18 @@ void Form4::fitToFrame() {
     const QSize inside = framed ? picture_->size() : outerSize_;
     if (size() != inside) {
         resize(inside);
+    }
+}
+
+// A closed window shows nothing until the next figure is loaded into it, so
+// its picture goes, and with it the memory the C library would keep.
+void Form4::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        picture_->clear();
+#ifdef __GLIBC__
+        ::malloc_trim(0);
+#endif
     }
 }
 
@@ -89,14 +151,24 @@ Form4* FigureDisplay::ensureWindow() {
 void FigureDisplay::showFigure(std::int16_t listKind, int index) {
     const auto bytes =
         LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
-    if (FigureName(context_.state.figures, listKind, index).empty()) {
+    std::string name = FigureName(context_.state.figures, listKind, index);
+    if (name.empty()) {
         return; // an empty entry of the list shows nothing
     }
     Form4* window = ensureWindow();
     if (!bytes || !window->loadPicture(*bytes)) {
+        // A figure broken past its header cost the picture shown before: it
+        // comes back from its file.
+        if (window->isVisible() && !window->hasPicture() && !shownName_.empty()) {
+            const auto shown = ReadFigure(context_.services.dataRoot, shownName_);
+            if (!shown || !window->loadPicture(*shown)) {
+                shownName_.clear();
+            }
+        }
         context_.services.messages.show(kFigureCannotBeShown);
         return;
     }
+    shownName_ = std::move(name);
     window->show();
     window->raise();
 }

@@ -19,13 +19,18 @@ public:
 
     /// Decodes the JPEG and sizes the window to it (picture plus 20 twips wide
     /// and 500 twips high, frame included) in normal state. False when the
-    /// bytes are no picture.
+    /// bytes are no picture: the picture shown before stays when the header
+    /// tells so, and is gone when the picture fails only while decoded (it is
+    /// let go first, so that a large figure is never held twice).
     bool loadPicture(const std::string& jpegBytes);
+
+    [[nodiscard]] bool hasPicture() const;
 
     [[nodiscard]] QLabel* picture() const { return picture_; }
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void fitToFrame();
@@ -59,6 +64,7 @@ private:
 
     UiContext context_;
     Form4* form4_ = nullptr;
+    std::string shownName_; // of the figure in the window, to show it again after a broken one
 };
 
 inline constexpr const char* kFigureCannotBeShown = "This figure cannot be shown.";
