@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <tuple>
+#include <utility>
 
 namespace atpl {
 namespace {
@@ -84,17 +86,20 @@ std::string notKeptMessage(const NotKept& failure) {
 
 ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     ProgressFigures figures;
-    std::map<QString, std::size_t> testIndex;
+    std::map<std::pair<bool, QString>, std::size_t> testIndex;
     for (const Attempt& attempt : attempts) {
-        auto [at, added] = testIndex.try_emplace(attempt.testName, figures.tests.size());
+        auto [at, added] =
+            testIndex.try_emplace({attempt.practice, attempt.testName}, figures.tests.size());
         if (added) {
-            figures.tests.push_back({attempt.testName, {}});
+            figures.tests.push_back({attempt.testName, {}, attempt.practice});
         }
         figures.tests[at->second].points.push_back(
             {attempt.finishedAt, attempt.percentage, attempt.passMark});
     }
     std::sort(figures.tests.begin(), figures.tests.end(),
-              [](const TestProgress& a, const TestProgress& b) { return a.testName < b.testName; });
+              [](const TestProgress& a, const TestProgress& b) {
+                  return std::tie(a.practice, a.testName) < std::tie(b.practice, b.testName);
+              });
 
     std::map<QString, AreaShare> shares;
     const std::size_t recent = std::min(attempts.size(), std::size_t{kRecentAttempts});

@@ -172,5 +172,24 @@ TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
               "1,Fog,No Attempt,,\n");
 }
 
+TEST(ComputeProgress, PracticeDrawsItsOwnLineAfterTheCataloguesTests) {
+    Attempt practice = attempt("Missed questions: Met", at(2), 90, 75);
+    practice.practice = true;
+    // A catalogue test of the same name stays a line of its own.
+    Attempt sameName = attempt("Missed questions: Met", at(3), 40, 75);
+    Attempt practiceAgain = attempt("Missed questions: Met", at(4), 95, 80);
+    practiceAgain.practice = true;
+
+    const ProgressFigures figures =
+        ComputeProgress({attempt("Winds", at(1), 60, 75), practice, sameName, practiceAgain});
+
+    const std::vector<TestProgress> expected{
+        {"Missed questions: Met", {{at(3), 40, 75}}, false},
+        {"Winds", {{at(1), 60, 75}}, false},
+        {"Missed questions: Met", {{at(2), 90, 75}, {at(4), 95, 80}}, true},
+    };
+    EXPECT_EQ(figures.tests, expected);
+}
+
 } // namespace
 } // namespace atpl
