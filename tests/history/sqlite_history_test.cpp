@@ -398,7 +398,10 @@ TEST_F(HistoryFile, AWriteCutShortIsRolledBackWhenRead) {
         ASSERT_TRUE(query.exec("DELETE FROM question"));
         ASSERT_TRUE(query.exec("UPDATE attempt SET test_name = 'half-written'"));
         for (int i = 0; i < 300; ++i) {
-            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO attempt VALUES (%1, 'x', 'x', 'x', "
+            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO attempt (id, finished_at,"
+                                                  " primary_area, test_name, pass_mark,"
+                                                  " total_points, marks, percentage, verdict,"
+                                                  " minutes_used) VALUES (%1, 'x', 'x', 'x', "
                                                   "0, 0, 0, 0, 'x', 0)")
                                        .arg(100 + i)));
         }
