@@ -121,15 +121,21 @@ std::string notKeptMessage(const NotKept& failure);
 /// The attempts the share of each area of knowledge is taken over.
 inline constexpr int kRecentAttempts = 10;
 
-/// The percentages of one test over time, with its pass mark.
+/// The percentages of one test of one primary area over time, with its pass
+/// mark.
 struct TestProgress {
     struct Point {
+        int order = 0; // the attempt's place among all those given, oldest first
         QDateTime finishedAt;
         int percentage = 0;
         int passMark = 0;
+        int marks = 0;
+        int totalPoints = 0;
+        QString verdict;
         bool operator==(const Point&) const = default;
     };
     QString testName;
+    QString primaryArea;
     std::vector<Point> points; // oldest first
     bool practice = false;     // a line of practice tests, apart from the catalogue's
 
@@ -147,12 +153,13 @@ struct AreaShare {
 };
 
 struct ProgressFigures {
-    std::vector<TestProgress> tests; // by name
+    std::vector<TestProgress> tests; // by name, then primary area
     std::vector<AreaShare> areas;    // weakest first
 };
 
 /// The figures of the progress view from attempts oldest first (as
-/// History::attempts gives them): every attempt's percentage per test (the
+/// History::attempts gives them): every attempt's percentage per test of a
+/// primary area (tests of the same name in two areas are two tests; the
 /// catalogue's tests by name, then the practice tests by name, each its own
 /// line even where a name is the same), and
 /// the areas of knowledge over the last ten attempts ranked by share

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sstream>
 
 namespace atpl {
@@ -91,18 +93,93 @@ Attempt attempt(const char* test, QDateTime when, int percentage, int passMark,
     return a;
 }
 
-TEST(ComputeProgress, PercentagesPerTestOverTime) {
-    const ProgressFigures figures = ComputeProgress({
-        attempt("Winds", at(1), 60, 75),
-        attempt("Clouds", at(2), 50, 75),
-        attempt("Winds", at(3), 80, 70),
-    });
-    const std::vector<TestProgress> expected{
-        {"Clouds", {{at(2), 50, 75}}},
-        {"Winds", {{at(1), 60, 75}, {at(3), 80, 70}}},
+Attempt inArea(Attempt a, const char* area) {
+    a.primaryArea = QString::fromLatin1(area);
+    return a;
+}
+
+TEST(ComputeProgress, WhatIsPlottedForEachHistory) {
+    // Per test: its name and area, then each point's order and percentage.
+    using Line = std::tuple<QString, QString, std::vector<std::pair<int, int>>>;
+    struct Case {
+        const char* name;
+        std::vector<Attempt> attempts;
+        std::vector<Line> expected;
     };
-    EXPECT_EQ(figures.tests, expected);
-    EXPECT_TRUE(ComputeProgress({}).tests.empty());
+    std::vector<Attempt> day;
+    for (int hour = 8; hour < 16; ++hour) {
+        day.push_back(inArea(
+            attempt(hour % 2 == 0 ? "Winds" : "Clouds", at(12, hour), 40 + 5 * hour, 75), "Met"));
+    }
+    std::vector<Attempt> twoMonths;
+    for (int n = 0; n < 15; ++n) {
+        twoMonths.push_back(
+            inArea(attempt("Fog", at(1).addDays(4 * n), n == 3 ? 0 : 60 + n, 75), "Met"));
+    }
+    const std::vector<Case> cases{
+        {"a_day_of_eight_attempts_each_its_own_step",
+         day,
+         {{"Clouds", "Met", {{1, 85}, {3, 95}, {5, 105}, {7, 115}}},
+          {"Winds", "Met", {{0, 80}, {2, 90}, {4, 100}, {6, 110}}}}},
+        {"same_name_in_two_areas_are_two_tests",
+         {inArea(attempt("General", at(1), 60, 75), "Met"),
+          inArea(attempt("General", at(2), 70, 70), "Nav"),
+          inArea(attempt("General", at(3), 0, 75), "Met")},
+         {{"General", "Met", {{0, 60}, {2, 0}}}, {"General", "Nav", {{1, 70}}}}},
+        {"two_months_with_a_zero",
+         twoMonths,
+         {{"Fog",
+           "Met",
+           {{0, 60},
+            {1, 61},
+            {2, 62},
+            {3, 0},
+            {4, 64},
+            {5, 65},
+            {6, 66},
+            {7, 67},
+            {8, 68},
+            {9, 69},
+            {10, 70},
+            {11, 71},
+            {12, 72},
+            {13, 73},
+            {14, 74}}}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> plotted;
+        for (const TestProgress& test : ComputeProgress(c.attempts).tests) {
+            std::vector<std::pair<int, int>> points;
+            for (const TestProgress::Point& point : test.points) {
+                points.emplace_back(point.order, point.percentage);
+            }
+            plotted.emplace_back(test.testName, test.primaryArea, points);
+        }
+        EXPECT_EQ(plotted, c.expected);
+    }
+
+    // Every point carries what the pointer shows over it.
+    Attempt detailed = inArea(attempt("Fog", at(2, 9), 80, 75), "Met");
+    detailed.marks = 12;
+    detailed.totalPoints = 15;
+    detailed.verdict = QStringLiteral("Passed");
+    const ProgressFigures one = ComputeProgress({detailed});
+    ASSERT_EQ(one.tests.size(), 1U);
+    EXPECT_EQ(one.tests.front().points,
+              (std::vector<TestProgress::Point>{{0, at(2, 9), 80, 75, 12, 15, "Passed"}}));
+
+    // Ten thousand attempts of eight tests: every attempt once, in order.
+    std::vector<Attempt> many;
+    for (int n = 0; n < 10000; ++n) {
+        many.push_back(
+            inArea(attempt(n % 8 == 0 ? "A" : "B", at(1).addSecs(600LL * n), n % 101, 75), "Met"));
+    }
+    const ProgressFigures lots = ComputeProgress(many);
+    ASSERT_EQ(lots.tests.size(), 2U);
+    EXPECT_EQ(lots.tests[0].points.size() + lots.tests[1].points.size(), 10000U);
+    EXPECT_EQ(lots.tests[1].points.back().order, 9999);
 }
 
 TEST(ComputeProgress, AreasRankedWeakestFirstOverTheLastTenAttempts) {
@@ -183,12 +260,20 @@ TEST(ComputeProgress, PracticeDrawsItsOwnLineAfterTheCataloguesTests) {
     const ProgressFigures figures =
         ComputeProgress({attempt("Winds", at(1), 60, 75), practice, sameName, practiceAgain});
 
-    const std::vector<TestProgress> expected{
-        {"Missed questions: Met", {{at(3), 40, 75}}, false},
-        {"Winds", {{at(1), 60, 75}}, false},
-        {"Missed questions: Met", {{at(2), 90, 75}, {at(4), 95, 80}}, true},
+    std::vector<std::tuple<QString, bool, std::vector<int>>> lines;
+    for (const TestProgress& test : figures.tests) {
+        std::vector<int> percentages;
+        for (const TestProgress::Point& point : test.points) {
+            percentages.push_back(point.percentage);
+        }
+        lines.emplace_back(test.testName, test.practice, percentages);
+    }
+    const std::vector<std::tuple<QString, bool, std::vector<int>>> expected{
+        {"Missed questions: Met", false, {40}},
+        {"Winds", false, {60}},
+        {"Missed questions: Met", true, {90, 95}},
     };
-    EXPECT_EQ(figures.tests, expected);
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

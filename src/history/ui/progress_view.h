@@ -42,6 +42,8 @@ private:
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
+    QLabel* empty_;           // "nothing practised yet"
+    QLabel* legend_;          // the tests' names and colours, whole
     QLabel* missedTitle_;     // "Questions you keep missing"
     QListWidget* missedList_; // "MissedQuestions"
     QPushButton* practise_;   // "PractiseMissed": "Practise these"
