@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include <sstream>
+#include <tuple>
 
 namespace atpl {
 namespace {
