@@ -108,7 +108,8 @@ TEST_F(MissedSession, MissedPractisedAndMasteredOnTwoDays) {
     test::pickSessionTest("Clouds");
     answerFinishAndEnd(0);
     std::set<int> missedFirst;
-    for (const QuestionRecord& question : history.kept().back().questions) {
+    const Attempt first = history.kept().back();
+    for (const QuestionRecord& question : first.questions) {
         missedFirst.insert(question.number);
     }
     ASSERT_EQ(missedFirst.size(), 15U);
@@ -157,7 +158,8 @@ TEST_F(MissedSession, MissedPractisedAndMasteredOnTwoDays) {
     test::pickSessionTest("Clouds");
     answerFinishAndEnd(0);
     int again = 0;
-    for (const QuestionRecord& question : history.kept().back().questions) {
+    const Attempt missedAgain = history.kept().back();
+    for (const QuestionRecord& question : missedAgain.questions) {
         again += missedFirst.contains(question.number) ? 1 : 0;
     }
     chooseMeteorology();
