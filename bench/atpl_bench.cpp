@@ -290,14 +290,14 @@ void BM_ShowFigure(benchmark::State& state) {
         void openExam(const QString&) override {}
         void bringToolWindowsToFront() override {}
         void bringFigureWindowToFront() override {}
-        void showFigure(std::int16_t, int) override {}
+        void showFigure(FigureList, int) override {}
         void markExam(const QString&) override {}
         void startNewTest() override {}
     } flow;
     ui::FigureDisplay display(ui::UiContext{*program, services, flow});
-    display.showFigure(1, 0);
+    display.showFigure(FigureList::Question, 0);
     for (auto _ : state) {
-        display.showFigure(1, 0);
+        display.showFigure(FigureList::Question, 0);
         QApplication::processEvents();
     }
 }

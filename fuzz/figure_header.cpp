@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     atpl::FigureViewer viewer;
     viewer.questionFigures[0] = "Fig";
-    const auto loaded = atpl::LoadFigure(viewer, scratch.root(), 1, 0);
+    const auto loaded = atpl::LoadFigure(viewer, scratch.root(), atpl::FigureList::Question, 0);
     if (loaded.has_value() != ok || (loaded && *loaded != restored)) {
         atpl::fuzz::fail("the loaded figure differs from the restored bytes");
     }

@@ -98,15 +98,17 @@ template <typename Window> void discard(QPointer<Window>& window) {
 } // namespace
 
 AppController::AppController(ProgramState& state, Services& services, ResultPrinter& printer)
-    : context_{state, services, *this}, printer_(printer), keeper_(noHistory_), figures_(context_) {
-}
+    : context_{state, services, *this}, printer_(printer), keeper_(noHistory_),
+      wallClock_(systemClock_), figures_(context_) {}
 
 AppController::AppController(ProgramState& state, Services& services, ResultPrinter& printer,
-                             History& history)
-    : context_{state, services, *this}, printer_(printer), keeper_(history), figures_(context_) {}
+                             History& history, const WallClock& wallClock)
+    : context_{state, services, *this}, printer_(printer), keeper_(history), wallClock_(wallClock),
+      figures_(context_) {}
 
 AppController::~AppController() {
     delete form2_;
+    delete references_;
     delete form1_;
     delete dialog_;
     delete form5_;
@@ -213,13 +215,13 @@ void AppController::bringFigureWindowToFront() {
     figures_.bringToFront();
 }
 
-void AppController::showFigure(std::int16_t listKind, int index) {
-    figures_.showFigure(listKind, index);
+void AppController::showFigure(FigureList list, int index) {
+    figures_.showFigure(list, index);
 }
 
 void AppController::markExam(const QString& testName) {
     if (!form2_) {
-        form2_ = new Form2(context_, printer_, testName);
+        form2_ = new Form2(context_, printer_, testName, references_);
     }
     keepAttempt(testName, form2_->markExam());
 }
@@ -227,7 +229,8 @@ void AppController::markExam(const QString& testName) {
 void AppController::keepAttempt(const QString& testName, const Marking& marking) {
     // "First Page" marks again inside the result window and never comes here.
     Attempt attempt =
-        BuildAttempt(context_.state, marking, testName, QDateTime::currentDateTimeUtc());
+        BuildAttempt(context_.state, marking, testName,
+                     QDateTime::fromSecsSinceEpoch(wallClock_.secondsSinceEpoch(), Qt::UTC));
     attempt.practice = practising_;
     // What befell it is said once "Are you sure?" has gone and the result
     // window is up.
@@ -235,14 +238,23 @@ void AppController::keepAttempt(const QString& testName, const Marking& marking)
                  [this](const std::string& message) { context_.services.messages.show(message); });
 }
 
+Form3* AppController::references() const {
+    return references_ != nullptr && references_->open() ? references_.data() : nullptr;
+}
+
 void AppController::startNewTest() {
     if (dialog_) {
         dialog_->clearAreas();
     }
+    // The exam window's small dialogs go with it; the references window
+    // stays, with what it showed, over the new selection until its "Close".
     discard(form1_);
     discard(form2_);
     discard(dialog_);
     openSelection();
+    if (Form3* open = references(); open != nullptr && open->isVisible()) {
+        open->raise();
+    }
 }
 
 } // namespace atpl::ui

@@ -4,6 +4,7 @@
 
 #include "app/history_keeper.h"
 #include "catalogue/ui/selection_window.h"
+#include "common/random.h"
 #include "common/ui/window_flow.h"
 #include "content/ui/figure_window.h"
 #include "exam/ui/exam_window.h"
@@ -11,6 +12,7 @@
 #include "history/ui/progress_view.h"
 #include "results/ui/result_window.h"
 #include "review/printout.h"
+#include "review/ui/references_window.h"
 
 #include <QPointer>
 
@@ -23,9 +25,10 @@ public:
     /// printer prints the result statistics; it outlives the controller.
     /// Without a history nothing is kept and no progress is shown.
     AppController(ProgramState& state, Services& services, ResultPrinter& printer);
-    /// history keeps every test marked by finishing; it outlives the controller.
-    AppController(ProgramState& state, Services& services, ResultPrinter& printer,
-                  History& history);
+    /// history keeps every test marked by finishing, stamped with the time
+    /// of wallClock; both outlive the controller.
+    AppController(ProgramState& state, Services& services, ResultPrinter& printer, History& history,
+                  const WallClock& wallClock);
     ~AppController() override;
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
@@ -36,13 +39,16 @@ public:
     void openExam(const QString& testName) override;
     void bringToolWindowsToFront() override;
     void bringFigureWindowToFront() override;
-    void showFigure(std::int16_t listKind, int index) override;
+    void showFigure(FigureList list, int index) override;
     void markExam(const QString& testName) override;
     void startNewTest() override;
 
     [[nodiscard]] Dialog* dialog() const { return dialog_; }
     [[nodiscard]] Form1* form1() const { return form1_; }
     [[nodiscard]] Form2* form2() const { return form2_; }
+    /// The references window while it is open, whether or not a result
+    /// window is.
+    [[nodiscard]] Form3* references() const;
     [[nodiscard]] Form5* form5() const { return form5_; }
     /// Made when there is a history to show.
     [[nodiscard]] ProgressView* progress() const { return progress_; }
@@ -64,6 +70,8 @@ private:
     ResultPrinter& printer_;
     NoHistory noHistory_;
     HistoryKeeper keeper_;
+    SystemWallClock systemClock_;
+    const WallClock& wallClock_;
     QPointer<ProgressView> progress_;
     QString progressArea_;               // the primary area the view shows
     std::vector<MissedQuestion> missed_; // as listed in the view
@@ -73,6 +81,9 @@ private:
     QPointer<Dialog> dialog_;
     QPointer<Form1> form1_;
     QPointer<Form2> form2_;
+    /// The references window: from the first review until its own "Close",
+    /// over a new test's selection window too.
+    QPointer<Form3> references_;
 };
 
 } // namespace atpl::ui

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     atpl::ui::QtProgramEnd programEnd;
     atpl::ui::QtBusyPointer busy;
     atpl::SteadyClock clock;
+    atpl::SystemWallClock wallClock;
     atpl::ClockSeededRandom random(clock);
     const atpl::DataRoot dataRoot = atpl::DataRoot::select(
         commandLine.dataDir,
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
     atpl::ui::QtResultPrinter printer;
-    atpl::ui::AppController controller(*state, services, printer, history);
+    atpl::ui::AppController controller(*state, services, printer, history, wallClock);
     controller.start();
     return QApplication::exec();
 }

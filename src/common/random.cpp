@@ -10,6 +10,12 @@ std::uint64_t SteadyClock::nowNanoseconds() const {
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
+std::int64_t SystemWallClock::secondsSinceEpoch() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 ClockSeededRandom::ClockSeededRandom(const Clock& clock)
     : clock_(clock), engine_(clock.nowNanoseconds()) {}
 

@@ -15,6 +15,11 @@ public:
     [[nodiscard]] std::uint64_t nowNanoseconds() const override;
 };
 
+class SystemWallClock final : public WallClock {
+public:
+    [[nodiscard]] std::int64_t secondsSinceEpoch() const override;
+};
+
 class ClockSeededRandom final : public RandomSource {
 public:
     explicit ClockSeededRandom(const Clock& clock);

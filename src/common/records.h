@@ -6,8 +6,12 @@
 // Owners: catalogue/ writes Catalogue and Backdrop; preparation/ writes
 // TestDefinition, BankIndex, DisabledList, LevelPool, SelectionTotals and
 // PreparedTest; content/ writes QuestionContent and FigureViewer; exam/ writes
-// ExamSession; results/ writes TestResult; review/ writes ReviewSelection and
-// ReviewContent.
+// ExamSession; results/ writes TestResult (and resets every record but
+// FigureViewer at "End"); review/ writes ReviewSelection and ReviewContent.
+// Another folder that changes a record at its moment calls its owner's
+// procedure (ClearBankIndexLists, ReadFigureList, RestoreListedFigures,
+// LoadFigure, RecordWorkPath, RecordScreenWidth). The one outside writer is preparation/, which
+// sets ExamSession.elapsedMinutes to 0 when a test is prepared.
 #pragma once
 
 #include <array>
@@ -126,6 +130,10 @@ struct ExamSession {
     std::int16_t warningShown = 0;
 };
 
+/// The figure list a chosen figure comes from; FigureViewer.listKind keeps it
+/// as 1 (the question's) or 0 (the answers').
+enum class FigureList : std::int16_t { Answers = 0, Question = 1 };
+
 struct FigureViewer {
     std::array<std::string, 501> questionFigures{};
     std::string selectedIndex;
@@ -158,6 +166,34 @@ struct ReviewContent {
     std::string answerD;
     std::string comments;
 };
+
+// The yes-or-no fields of the records hold 1 for yes and 0 for no; they are
+// read through these.
+
+/// Start has been clicked.
+[[nodiscard]] inline bool hasStarted(const ExamSession& session) {
+    return session.started == 1;
+}
+/// The clock has run out.
+[[nodiscard]] inline bool isTimeUp(const ExamSession& session) {
+    return session.timeUp == 1;
+}
+/// The five-minute warning has been shown for this exam.
+[[nodiscard]] inline bool warningWasShown(const ExamSession& session) {
+    return session.warningShown == 1;
+}
+/// The flashing Start button shows its bright face.
+[[nodiscard]] inline bool isBrightPhase(const ExamSession& session) {
+    return session.flashPhase == 1;
+}
+/// The next "Next Page" shows the third result page.
+[[nodiscard]] inline bool thirdPageIsPending(const TestResult& result) {
+    return result.thirdPagePending == 1;
+}
+/// The list the figure last chosen came from.
+[[nodiscard]] inline FigureList chosenList(const FigureViewer& viewer) {
+    return viewer.listKind == 1 ? FigureList::Question : FigureList::Answers;
+}
 
 /// Everything the program remembers during a run. One instance, passed by reference.
 struct ProgramState {

@@ -1,6 +1,7 @@
 // The small seams through which the logic reaches the outside world: message
-// boxes, ending the program, the busy pointer, the random generator and the
-// clock. Windows get the real ones; tests record messages and script draws.
+// boxes, ending the program, the busy pointer, the random generator with the
+// monotonic clock it is seeded from, and the wall clock. Windows get the real
+// ones; tests record messages, script draws and set the time.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,14 @@ class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual std::uint64_t nowNanoseconds() const = 0;
+};
+
+/// The time of day: seconds since 1970-01-01 00:00 UTC. The time an attempt
+/// was finished comes from it.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    [[nodiscard]] virtual std::int64_t secondsSinceEpoch() const = 0;
 };
 
 /// A uniform generator of single-precision numbers in [0, 1).

@@ -4,6 +4,8 @@
 #include "common/errors.h"
 #include "common/field_reader.h"
 
+#include <algorithm>
+
 namespace atpl {
 
 std::string referenceFilePath(std::string_view bank, std::string_view numberText,
@@ -46,19 +48,38 @@ bool RestoreFigureHeader(std::string& bytes) {
     return true;
 }
 
-std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index) {
-    const auto& names = listKind == 1 ? viewer.questionFigures : viewer.answerFigures;
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, FigureViewer& viewer,
+                                FigureList list) {
+    return ReadFigureList(
+        root, path, list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures);
+}
+
+FigureListNames ListedFigures(const FigureViewer& viewer, FigureList list) {
+    const auto& from = list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
+    FigureListNames names;
+    std::copy_n(from.begin(), names.size(), names.begin());
+    return names;
+}
+
+void RestoreListedFigures(FigureViewer& viewer, FigureList list, const FigureListNames& names) {
+    auto& to = list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
+    std::copy(names.begin(), names.end(), to.begin());
+}
+
+std::string FigureName(const FigureViewer& viewer, FigureList list, int index) {
+    const auto& names =
+        list == FigureList::Question ? viewer.questionFigures : viewer.answerFigures;
     if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
         return {};
     }
     return names[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
-                                      std::int16_t listKind, int index) {
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root, FigureList list,
+                                      int index) {
     viewer.selectedIndex = std::to_string(index);
-    viewer.listKind = listKind;
-    const std::string name = FigureName(viewer, listKind, index);
+    viewer.listKind = static_cast<std::int16_t>(list);
+    const std::string name = FigureName(viewer, list, index);
     if (name.empty()) {
         return std::nullopt;
     }

@@ -6,6 +6,8 @@
 
 #include "common/records.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,23 +39,35 @@ struct FigureListResult {
 FigureListResult ReadFigureList(const DataRoot& root, std::string_view path,
                                 std::array<std::string, 501>& names);
 
+/// The fields of a figure list file.
+inline constexpr std::size_t kFigureListFields = 11;
+using FigureListNames = std::array<std::string, kFigureListFields>;
+
+/// The names a figure list file filled into list of the viewer.
+FigureListNames ListedFigures(const FigureViewer& viewer, FigureList list);
+
+/// Puts names back as the entries a figure list file fills in list.
+void RestoreListedFigures(FigureViewer& viewer, FigureList list, const FigureListNames& names);
+
+/// Reads a figure list file into list of the viewer, as above.
+FigureListResult ReadFigureList(const DataRoot& root, std::string_view path, FigureViewer& viewer,
+                                FigureList list);
+
 /// Puts the JPEG start bytes FF D8 FF E0 back at the start of a stored figure.
 /// False when the bytes are too short to hold them.
 bool RestoreFigureHeader(std::string& bytes);
 
-/// The figure name at index of the list of kind listKind (1 = question
-/// figures, otherwise answer figures); empty for an empty entry or an index
+/// The figure name at index of list; empty for an empty entry or an index
 /// outside the list.
-std::string FigureName(const FigureViewer& viewer, std::int16_t listKind, int index);
+std::string FigureName(const FigureViewer& viewer, FigureList list, int index);
 
 /// The restored bytes of the figure file of that name; nothing when it is
 /// missing or too short.
 std::optional<std::string> ReadFigure(const DataRoot& root, std::string_view name);
 
-/// The restored bytes of the figure at index of the list of kind listKind
-/// (1 = question figures, 0 = answer figures), recording the choice in
-/// FigureViewer. Nothing when the entry is empty or the file is missing.
-std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root,
-                                      std::int16_t listKind, int index);
+/// The restored bytes of the figure at index of list, recording the choice
+/// in FigureViewer. Nothing when the entry is empty or the file is missing.
+std::optional<std::string> LoadFigure(FigureViewer& viewer, const DataRoot& root, FigureList list,
+                                      int index);
 
 } // namespace atpl

@@ -99,4 +99,8 @@ std::array<std::string, 4> PlaceAnswers(const std::array<std::string, 4>& stored
     return boxes;
 }
 
+void RecordWorkPath(QuestionContent& content, std::size_t file, const std::string& path) {
+    content.workPaths.at(file) = path;
+}
+
 } // namespace atpl

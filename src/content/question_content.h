@@ -33,6 +33,10 @@ std::string QuestionFirstLine(const DataRoot& root, std::string_view bank, std::
 /// Reads and unscrambles the six files of every position of the prepared test.
 /// A missing or unreadable file is a DataError; positions read before it keep
 /// their still-scrambled text.
+/// Notes path as the work path of file (0 question, 1..4 answers a to d, 5
+/// correct letter) before it is read.
+void RecordWorkPath(QuestionContent& content, std::size_t file, const std::string& path);
+
 void LoadQuestionContent(ProgramState& state, const DataRoot& root);
 
 /// The stored letter shown under each button a to d: the stored correct

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/services.h"
 #include "content/question_content.h"
+#include "preparation/test_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,10 @@ ExamUpdate moveTo(ExamSession& session, const QuestionContent& content, int posi
 
 } // namespace
 
+void RecordScreenWidth(ExamSession& session, std::int32_t width) {
+    session.screenWidth = width;
+}
+
 void LoadExam(ProgramState& state, const DataRoot& root, RandomSource& random) {
     state.exam.flashPhase = 0;
     state.exam.started = 0;
@@ -66,10 +71,7 @@ void LoadExam(ProgramState& state, const DataRoot& root, RandomSource& random) {
 void TotalPoints(ProgramState& state) {
     ExamSession& session = state.exam;
     session.totalPoints = 0;
-    for (std::size_t i = 0; i <= 500; ++i) {
-        state.bankIndex.level[i].clear();
-        state.bankIndex.points[i].clear();
-    }
+    ClearBankIndexLists(state.bankIndex);
     const PreparedTest& test = state.preparedTest;
     for (int p = 0; p < kMaxPositions && !test.level[at(p)].empty(); ++p) {
         session.totalPoints = roundToInt32(static_cast<double>(session.totalPoints) +
@@ -137,7 +139,7 @@ std::string NumberBoxText(int position, bool tagged) {
 }
 
 std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent& content) {
-    if (session.started == 1) {
+    if (hasStarted(session)) {
         return std::nullopt;
     }
     session.started = 1;
@@ -150,10 +152,10 @@ std::optional<ExamUpdate> StartExam(ExamSession& session, const QuestionContent&
 }
 
 StartFace FlashStart(ExamSession& session) {
-    if (session.started != 0) {
+    if (hasStarted(session)) {
         return StartFace::Steady;
     }
-    if (session.flashPhase != 0) {
+    if (isBrightPhase(session)) {
         session.flashPhase = 0;
         return StartFace::Steady;
     }
@@ -218,7 +220,7 @@ FigureListResult FillFigureList(ProgramState& state, const DataRoot& root) {
     const std::string path =
         referenceFilePath(state.preparedTest.bank[at(p)],
                           std::to_string(state.preparedTest.questionNumber[at(p)]), "FigArray.txt");
-    return ReadFigureList(root, path, state.figures.questionFigures);
+    return ReadFigureList(root, path, state.figures, FigureList::Question);
 }
 
 } // namespace atpl

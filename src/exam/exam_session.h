@@ -1,6 +1,6 @@
 // The exam: loading a prepared test into the session, drawing the current
-// question with its answers in their drawn places, answering, navigating,
-// tagging, the clock and finishing. Owns ExamSession; reads PreparedTest,
+// question with its answers in their drawn places, answering, navigating and
+// tagging (the clock and finishing are in finishing.h). Owns ExamSession; reads PreparedTest,
 // QuestionContent and the figure lists of content/. The functions here change
 // the records and return small values that the exam window renders.
 #pragma once
@@ -28,8 +28,14 @@ inline constexpr int kNumberedBoxes = 75;
 inline constexpr std::int16_t kTagged = 9;
 inline constexpr std::int16_t kUntagged = 8;
 
+inline constexpr int kFlashIntervalMs = 300;
+
 inline constexpr const char* kPleaseClickStart = "Please click 'Start' to proceed.";
 inline constexpr const char* kAlreadyStarted = "The exam has already started ";
+
+/// The width of the screen's work area in twips, as the exam and result
+/// windows read it when they load.
+void RecordScreenWidth(ExamSession& session, std::int32_t width);
 
 // ---- Loading the exam window ----
 
@@ -146,54 +152,5 @@ ExamUpdate TagClear(ExamSession& session);
 
 /// The figure list of the current question, read into FigureViewer.questionFigures.
 FigureListResult FillFigureList(ProgramState& state, const DataRoot& root);
-
-// ---- The clock ----
-
-inline constexpr int kClockIntervalMs = 7500;
-inline constexpr int kFlashIntervalMs = 300;
-inline constexpr double kMinutesPerTick = 0.125;
-inline constexpr const char* kTimeIsUp =
-    "Your alotted time is ended, please press 'Finish' to see your result";
-
-struct ClockTick {
-    bool timeUp = false;
-    std::string minutesText;
-    /// Percentage of the allotted time used (not set when the time is up).
-    float progress = 0;
-    bool showWarning = false;
-};
-
-/// One tick of the exam clock.
-ClockTick TickExamClock(ExamSession& session);
-
-/// The remaining minutes rounded to one decimal place, halves to even, in
-/// its shortest text: 119.875 -> "119.9", 119.0 -> "119".
-std::string RemainingMinutesText(const ExamSession& session);
-
-// ---- Finishing ----
-
-inline constexpr const char* kClickStartFirst =
-    " Click Start and answer questions before clicking Finish.";
-inline constexpr const char* kTaggedQuestionsLeft =
-    "There is one or more 'tagged' questions still in the list. To continue with the test, click "
-    "'Revert to Test'. To remove all tags, click 'Cancel all Tags'.";
-
-enum class FinishStep {
-    NotStarted,   // message kClickStartFirst
-    TagsLeft,     // the tags-left confirmation with kTaggedQuestionsLeft
-    MarkNow,      // the time is up: stop the clock and mark
-    AskToConfirm, // the finish confirmation with the remaining minutes
-};
-
-struct FinishDecision {
-    FinishStep step = FinishStep::NotStarted;
-    std::string text;
-};
-
-/// RequestFinish's decision.
-FinishDecision DecideFinish(const ExamSession& session);
-
-/// "Cancel all Tags": removes every tag; the boxes to restore to their plain look.
-std::vector<BoxPaint> CancelAllTags(ExamSession& session);
 
 } // namespace atpl

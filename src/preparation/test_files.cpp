@@ -109,4 +109,11 @@ std::size_t LoadDisabledList(DisabledList& list, const DataRoot& root) {
     return read;
 }
 
+void ClearBankIndexLists(BankIndex& index) {
+    for (std::size_t i = 0; i <= 500; ++i) {
+        index.level[i].clear();
+        index.points[i].clear();
+    }
+}
+
 } // namespace atpl

@@ -41,6 +41,10 @@ void ReadBankIndex(BankIndex& index, const DataRoot& root, std::string_view area
 /// Reads Disabled.txt pair by pair into the list, which is not cleared first.
 /// Any failure ends the reading silently; the pairs read so far stay, so a
 /// missing file disables nothing. Returns how many pairs were read.
+/// Empties the level and points lists of the bank index; the exam's load
+/// does this once the prepared test no longer needs them.
+void ClearBankIndexLists(BankIndex& index);
+
 std::size_t LoadDisabledList(DisabledList& list, const DataRoot& root);
 
 } // namespace atpl

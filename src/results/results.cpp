@@ -155,7 +155,7 @@ void LoadAreasFirstPage(TestResult& result, const Marking& marking) {
 }
 
 void LoadAreasNextPage(TestResult& result, const Marking& marking) {
-    const bool thirdPage = result.thirdPagePending == 1;
+    const bool thirdPage = thirdPageIsPending(result);
     loadAreas(result, marking, thirdPage ? 2 * kRows : kRows);
     if (thirdPage) {
         result.thirdPagePending = 0;
@@ -165,7 +165,7 @@ void LoadAreasNextPage(TestResult& result, const Marking& marking) {
 void ShowNextPage(ProgramState& state, const Marking& marking, ResultView& view) {
     TestResult& result = state.result;
     result.page = static_cast<std::int16_t>(result.page + 1);
-    const bool thirdPage = result.thirdPagePending == 1;
+    const bool thirdPage = thirdPageIsPending(result);
     const std::size_t base = thirdPage ? 2 * kRows : kRows;
     showRows(
         marking, view, base,

@@ -25,9 +25,9 @@ const std::string& reviewedBank(const ProgramState& state) {
 
 GraphicsList fillGraphics(const DataRoot& root, std::string_view bank,
                           std::string_view bankNumberText, std::string_view fileName,
-                          std::array<std::string, 501>& names, std::string_view title) {
+                          FigureViewer& viewer, FigureList kind, std::string_view title) {
     FigureListResult list =
-        ReadFigureList(root, referenceFilePath(bank, bankNumberText, fileName), names);
+        ReadFigureList(root, referenceFilePath(bank, bankNumberText, fileName), viewer, kind);
     return {std::move(list.items), list.complete ? std::string(title) : std::string()};
 }
 
@@ -49,7 +49,7 @@ ReviewDisplay ReviewQuestion(ProgramState& state, const DataRoot& root, int row,
         questionFilePaths(boxes.topic, static_cast<std::int16_t>(readInt16Field(boxes.bankNumber)));
     std::array<std::string, 5> texts;
     for (std::size_t f = 0; f < texts.size(); ++f) {
-        state.content.workPaths[f] = paths[f];
+        RecordWorkPath(state.content, f, paths[f]);
         texts[f] = root.readFile(paths[f]);
     }
     for (std::string& text : texts) {
@@ -78,14 +78,14 @@ ReviewDisplay ReviewQuestion(ProgramState& state, const DataRoot& root, int row,
 
 GraphicsList FillQuestionGraphics(ProgramState& state, const DataRoot& root,
                                   std::string_view bankNumberText) {
-    return fillGraphics(root, reviewedBank(state), bankNumberText, "FigArray.txt",
-                        state.figures.questionFigures, "Question Graphics");
+    return fillGraphics(root, reviewedBank(state), bankNumberText, "FigArray.txt", state.figures,
+                        FigureList::Question, "Question Graphics");
 }
 
 GraphicsList FillAnswerGraphics(ProgramState& state, const DataRoot& root,
                                 std::string_view bankNumberText) {
-    return fillGraphics(root, reviewedBank(state), bankNumberText, "AnsFigArray.txt",
-                        state.figures.answerFigures, "Answer Graphics");
+    return fillGraphics(root, reviewedBank(state), bankNumberText, "AnsFigArray.txt", state.figures,
+                        FigureList::Answers, "Answer Graphics");
 }
 
 } // namespace atpl

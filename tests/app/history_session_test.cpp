@@ -65,7 +65,8 @@ protected:
     }
 
     void start(History& history) {
-        controller = std::make_unique<ui::AppController>(state, services, printer, history);
+        controller =
+            std::make_unique<ui::AppController>(state, services, printer, history, wallClock);
         controller->start();
         controller->settleHistory();
     }
@@ -102,6 +103,7 @@ protected:
     WatchingMessages messages;
     Services services{messages, fakes.programEnd, fakes.busy, fakes.random, fakes.dataRoot};
     NoPrinter printer;
+    test::SetWallClock wallClock;
     std::unique_ptr<ui::AppController> controller;
 };
 
@@ -111,6 +113,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     EXPECT_FALSE(progressShown()); // nothing kept yet: the backdrop stays plain
 
     pickClouds();
+    wallClock.seconds = QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15), Qt::UTC).toSecsSinceEpoch();
     answerAndFinish(12);
     ASSERT_NE(shownWindow("Form2"), nullptr);
     EXPECT_FALSE(progressShown());
@@ -123,7 +126,7 @@ TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     EXPECT_EQ(kept.marks, 12);
     EXPECT_EQ(kept.percentage, 80);
     EXPECT_EQ(kept.verdict, "Passed");
-    EXPECT_LE(qAbs(kept.finishedAt.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(kept.finishedAt, QDateTime(QDate(2026, 11, 3), QTime(9, 30, 15), Qt::UTC));
     ASSERT_EQ(kept.questions.size(), 15U);
     for (std::size_t p = 0; p < kept.questions.size(); ++p) {
         const QuestionRecord& q = kept.questions[p];

@@ -109,7 +109,7 @@ TEST_F(HostileNames, ReadersFailOrStayEmptyOnClimbingNames) {
 
         state->figures.questionFigures[0] = name + "\\secret";
         plantBaitFor(figureFilePath(name + "\\secret"));
-        EXPECT_FALSE(LoadFigure(state->figures, root, 1, 0).has_value());
+        EXPECT_FALSE(LoadFigure(state->figures, root, FigureList::Question, 0).has_value());
 
         plantBaitFor(referenceFilePath(name, "1", "FigArray.txt"));
         const auto list = ReadFigureList(root, referenceFilePath(name, "1", "FigArray.txt"),

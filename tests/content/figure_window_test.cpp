@@ -28,7 +28,7 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     const std::string stored = fx.fakes.dataRoot.readFile("C:\\VAD\\FigFiles\\F102.jpg");
 
     ui::FigureDisplay display(fx.context);
-    display.showFigure(1, 1);
+    display.showFigure(FigureList::Question, 1);
     ui::Form4* form4 = display.window();
     ASSERT_NE(form4, nullptr);
     EXPECT_EQ(form4->objectName(), "Form4");
@@ -43,17 +43,21 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     // A broken figure gives its message and leaves the shown picture, whether
     // it fails at its header or only when its scan is decoded.
     const QImage shown = form4->picture()->pixmap().toImage();
-    const std::vector<std::pair<std::int16_t, int>> broken{{1, 2}, {1, 3}, {0, 0}, {0, 1}};
+    const std::vector<std::pair<FigureList, int>> broken{{FigureList::Question, 2},
+                                                         {FigureList::Question, 3},
+                                                         {FigureList::Answers, 0},
+                                                         {FigureList::Answers, 1}};
     for (const auto& [listKind, index] : broken) {
-        SCOPED_TRACE(testing::Message() << "list " << listKind << " index " << index);
+        SCOPED_TRACE(testing::Message()
+                     << "list " << static_cast<int>(listKind) << " index " << index);
         display.showFigure(listKind, index);
         EXPECT_EQ(fx.fakes.messages.shown, std::vector<std::string>{ui::kFigureCannotBeShown});
         EXPECT_EQ(form4->picture()->pixmap().toImage(), shown);
         EXPECT_EQ(form4->picture()->size(), QSize(200, 150));
         fx.fakes.messages.shown.clear();
     }
-    display.showFigure(1, 5); // an empty entry shows nothing
-    display.showFigure(1, 501);
+    display.showFigure(FigureList::Question, 5); // an empty entry shows nothing
+    display.showFigure(FigureList::Question, 501);
     EXPECT_TRUE(fx.fakes.messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
 
@@ -63,10 +67,10 @@ TEST(FigureDisplay, ShowsThePictureAtItsSizeAndLeavesTheFileAsStored) {
     // A closed window lets its picture go; a broken figure then brings none back.
     form4->close();
     EXPECT_FALSE(form4->hasPicture());
-    display.showFigure(1, 3);
+    display.showFigure(FigureList::Question, 3);
     EXPECT_FALSE(form4->isVisible());
     EXPECT_FALSE(form4->hasPicture());
-    display.showFigure(1, 1);
+    display.showFigure(FigureList::Question, 1);
     EXPECT_TRUE(form4->isVisible());
     EXPECT_EQ(form4->picture()->pixmap().toImage(), shown);
 }

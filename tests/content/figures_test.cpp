@@ -56,12 +56,12 @@ TEST(LoadFigure, RestoresTheHeaderInMemoryAndNeverTouchesTheFile) {
     FigureViewer viewer;
     viewer.questionFigures[1] = "F101";
     viewer.answerFigures[0] = "Missing";
-    EXPECT_EQ(LoadFigure(viewer, root, 1, 1), jpeg);
+    EXPECT_EQ(LoadFigure(viewer, root, FigureList::Question, 1), jpeg);
     EXPECT_EQ(viewer.selectedIndex, "1");
     EXPECT_EQ(viewer.listKind, 1);
     EXPECT_EQ(root.readFile("C:\\VAD\\FigFiles\\F101.jpg"), stored);
-    EXPECT_FALSE(LoadFigure(viewer, root, 0, 0).has_value());
-    EXPECT_FALSE(LoadFigure(viewer, root, 1, 2).has_value()); // empty entry
+    EXPECT_FALSE(LoadFigure(viewer, root, FigureList::Answers, 0).has_value());
+    EXPECT_FALSE(LoadFigure(viewer, root, FigureList::Question, 2).has_value()); // empty entry
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / ".jpg"));
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / "Missing.jpg"));
 }

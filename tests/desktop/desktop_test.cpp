@@ -245,7 +245,7 @@ TEST(Desktop, WindowsAreFramedWholeAndStackedAsDesigned) {
     }
 
     // The figure window: the picture fills the inside, the frame holds the rest.
-    controller.showFigure(1, 0);
+    controller.showFigure(FigureList::Question, 0);
     auto* form4 = qobject_cast<ui::Form4*>(visibleWindow("Form4"));
     ASSERT_NE(form4, nullptr);
     waitForFrame(form4);

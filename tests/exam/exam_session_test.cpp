@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "content/question_content.h"
 #include "exam/exam_session.h"
+#include "exam/finishing.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>

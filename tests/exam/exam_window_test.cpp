@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "common/ui/layout.h"
+#include "exam/finishing.h"
 #include "exam/ui/exam_dialogs.h"
 #include "exam/ui/exam_window.h"
 #include "support/prepared_test.h"
@@ -529,7 +530,8 @@ TEST_F(ExamWindow, FiguresAreListedAndShownThroughCombo1) {
     EXPECT_EQ(fx.state.figures.questionFigures[1], "F2");
 
     test::choose(combo, 1);
-    EXPECT_EQ(fx.flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 1}}));
+    EXPECT_EQ(fx.flow.figuresShown,
+              (std::vector<std::pair<FigureList, int>>{{FigureList::Question, 1}}));
     f.Combo1_Click(-1);
     EXPECT_EQ(fx.flow.figuresShown.size(), 1u);
 

@@ -8,6 +8,7 @@
 #include "content/figures.h"
 #include "content/question_content.h"
 #include "exam/exam_session.h"
+#include "exam/finishing.h"
 #include "largest_tree.h"
 #include "preparation/preparation.h"
 #include "results/results.h"
@@ -71,7 +72,8 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     for (int p = 0; !state->preparedTest.level[static_cast<std::size_t>(p)].empty(); ++p) {
         FillFigureList(*state, root);
         for (int i = 0; i <= 10; ++i) {
-            figuresShown += LoadFigure(state->figures, root, 1, i).has_value() ? 1 : 0;
+            figuresShown +=
+                LoadFigure(state->figures, root, FigureList::Question, i).has_value() ? 1 : 0;
         }
         AnswerButton(state->exam, state->content, 'b');
         NextQuestion(state->exam, state->content);
@@ -83,7 +85,7 @@ TEST(ReadOnlyTree, AWholeSessionLeavesEveryFileAsItWas) {
     ASSERT_TRUE(ReadFigureList(root, referenceFilePath("Met", "7", "AnsFigArray.txt"),
                                state->figures.answerFigures)
                     .complete);
-    for (const std::int16_t kind : {std::int16_t{1}, std::int16_t{0}}) {
+    for (const FigureList kind : {FigureList::Question, FigureList::Answers}) {
         const auto figure = LoadFigure(state->figures, root, kind, 0);
         ASSERT_TRUE(figure.has_value());
         EXPECT_EQ(figure->substr(0, 4), "\xFF\xD8\xFF\xE0");

@@ -287,7 +287,8 @@ TEST(ResultWindow, ReviewInTheReferencesWindow) {
     emit combo1->activated(1);
     emit combo2->activated(0);
     EXPECT_EQ(w.fx.flow.figureToFrontCalls, 2);
-    EXPECT_EQ(w.fx.flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 1}, {0, 0}}));
+    EXPECT_EQ(w.fx.flow.figuresShown, (std::vector<std::pair<FigureList, int>>{
+                                          {FigureList::Question, 1}, {FigureList::Answers, 0}}));
 
     // A second review while the window is open lists the new question's figures.
     clickRow(&form, 2);
@@ -328,9 +329,9 @@ TEST(ResultWindow, ReviewInTheReferencesWindow) {
 class FigureFlow final : public test::RecordingFlow {
 public:
     explicit FigureFlow(test::WindowFixture& fx) : display(fx.context) {}
-    void showFigure(std::int16_t listKind, int index) override {
-        RecordingFlow::showFigure(listKind, index);
-        display.showFigure(listKind, index);
+    void showFigure(FigureList list, int index) override {
+        RecordingFlow::showFigure(list, index);
+        display.showFigure(list, index);
     }
     ui::FigureDisplay display;
 };
@@ -352,7 +353,8 @@ TEST(ResultWindow, AnEmptyFigureEntryShowsNothing) {
     EXPECT_EQ(combo1->itemText(0), "Fig.2");
 
     emit combo1->activated(0);
-    EXPECT_EQ(flow.figuresShown, (std::vector<std::pair<std::int16_t, int>>{{1, 0}}));
+    EXPECT_EQ(flow.figuresShown,
+              (std::vector<std::pair<FigureList, int>>{{FigureList::Question, 0}}));
     EXPECT_TRUE(flow.display.window() == nullptr || !flow.display.window()->isVisible());
     EXPECT_TRUE(fx.fakes.messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "FigFiles" / ".jpg"));

@@ -102,6 +102,13 @@ private:
     mutable std::uint64_t next_;
 };
 
+/// A wall clock that reads what the test set.
+class SetWallClock final : public WallClock {
+public:
+    [[nodiscard]] std::int64_t secondsSinceEpoch() const override { return seconds; }
+    std::int64_t seconds = 0;
+};
+
 /// Recorded messages and end of the program around the program's own
 /// clock-seeded random generator, for runs that draw as a candidate's would;
 /// the seed makes a run replayable.

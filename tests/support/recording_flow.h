@@ -18,9 +18,7 @@ public:
     }
     void bringToolWindowsToFront() override { ++bringToFrontCalls; }
     void bringFigureWindowToFront() override { ++figureToFrontCalls; }
-    void showFigure(std::int16_t listKind, int index) override {
-        figuresShown.emplace_back(listKind, index);
-    }
+    void showFigure(FigureList list, int index) override { figuresShown.emplace_back(list, index); }
     void markExam(const QString& testName) override {
         ++markExamCalls;
         markedTests.push_back(testName);
@@ -32,7 +30,7 @@ public:
     int figureToFrontCalls = 0;
     int markExamCalls = 0;
     int newTestCalls = 0;
-    std::vector<std::pair<std::int16_t, int>> figuresShown;
+    std::vector<std::pair<FigureList, int>> figuresShown;
     std::vector<QString> openedTests;
     std::vector<QString> markedTests;
 };

@@ -1,6 +1,6 @@
 #include "bank_fixture.h"
+#include "tree_build.h"
 #include "tree_check.h"
-#include "tree_io.h"
 
 #include "common/data_root.h"
 #include "common/random.h"

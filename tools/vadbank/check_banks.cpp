@@ -2,7 +2,7 @@
 // every question that a bank holds or a test lists.
 #include "checker.h"
 
-#include "tree_io.h"
+#include "tree_dump.h"
 
 #include "common/errors.h"
 #include "common/field_reader.h"

@@ -6,8 +6,9 @@
 #include "moodle_export.h"
 #include "moodle_import.h"
 #include "text_imports.h"
+#include "tree_build.h"
 #include "tree_check.h"
-#include "tree_io.h"
+#include "tree_dump.h"
 
 #include "catalogue/catalogue.h"
 #include "common/data_root.h"

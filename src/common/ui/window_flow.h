@@ -1,6 +1,8 @@
 // How the windows reach each other. Each window gets the program state, the
 // seams and this flow; the program's wiring (app/) implements it and owns the
-// windows, so no window holds another window's class.
+// windows. Two windows hold another's class: the exam window owns its small
+// dialogs, and the result window opens the references window into a slot the
+// wiring owns.
 #pragma once
 
 #include "common/records.h"
@@ -29,8 +31,8 @@ public:
     /// it does not exist yet).
     virtual void bringFigureWindowToFront() = 0;
 
-    /// Shows figure index of the question (listKind 1) or answer (0) figure list.
-    virtual void showFigure(std::int16_t listKind, int index) = 0;
+    /// Shows figure index of the question's or the answers' figure list.
+    virtual void showFigure(FigureList list, int index) = 0;
 
     /// Marks the exam on testName and shows the result window over the exam
     /// window.

@@ -148,10 +148,9 @@ Form4* FigureDisplay::ensureWindow() {
     return form4_;
 }
 
-void FigureDisplay::showFigure(std::int16_t listKind, int index) {
-    const auto bytes =
-        LoadFigure(context_.state.figures, context_.services.dataRoot, listKind, index);
-    std::string name = FigureName(context_.state.figures, listKind, index);
+void FigureDisplay::showFigure(FigureList list, int index) {
+    const auto bytes = LoadFigure(context_.state.figures, context_.services.dataRoot, list, index);
+    std::string name = FigureName(context_.state.figures, list, index);
     if (name.empty()) {
         return; // an empty entry of the list shows nothing
     }

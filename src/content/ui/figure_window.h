@@ -49,9 +49,9 @@ public:
     FigureDisplay(const FigureDisplay&) = delete;
     FigureDisplay& operator=(const FigureDisplay&) = delete;
 
-    /// Shows figure index of the list of kind listKind; an empty entry shows
+    /// Shows figure index of list; an empty entry shows
     /// nothing, a missing or broken figure says so.
-    void showFigure(std::int16_t listKind, int index);
+    void showFigure(FigureList list, int index);
 
     /// Creates the window without showing it when it does not exist yet, and
     /// raises it when it is visible.

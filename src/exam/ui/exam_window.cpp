@@ -3,6 +3,7 @@
 #include "common/text_codec.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
+#include "exam/finishing.h"
 #include "exam/ui/exam_dialogs.h"
 #include "exam/ui/exam_window_design.h"
 
@@ -27,6 +28,10 @@ namespace {
 namespace design = exam_design;
 
 const QString kGaramond = QStringLiteral("Garamond");
+
+QFont arial(const design::FontDesign& font) {
+    return ui::arial(font.points, font.bold);
+}
 
 // Picture9 carries a small arrow on the Finish button's dark red.
 QPixmap finishArrow() {
@@ -75,7 +80,7 @@ Form1::Form1(UiContext context, QString testName)
     : QWidget(nullptr, Qt::Window), context_(context), testName_(std::move(testName)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setClientSize(this, 12000, 9000);
+    setClientSize(this, design::kClientWidth, design::kClientHeight);
     buildControls();
     connectHandlers();
     installKeyboardLock(this, context_.services.messages);
@@ -97,7 +102,7 @@ void Form1::buildControls() {
         // A click on a line is a click on the window beneath it.
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= design::kDecorationDots; ++i) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("Picture%1").arg(i));
         picture->setPixmap(decorationDot(i));
@@ -144,25 +149,25 @@ void Form1::buildControls() {
     testNameBox_->setObjectName(QStringLiteral("Text2"));
     testNameBox_->setReadOnly(true);
     testNameBox_->setAlignment(Qt::AlignCenter);
-    testNameBox_->setFont(arial(14, true));
+    testNameBox_->setFont(arial(design::kTestNameFont));
     place(testNameBox_, design::kTestName);
 
     std::size_t tutorial = 0;
     for (const design::TutorialLine& line : design::tutorialLines()) {
         QPlainTextEdit* box = plainTextBox(this, QStringLiteral("Text%1").arg(line.number));
-        box->setFont(designedFont(kGaramond, 8.25));
+        box->setFont(designedFont(kGaramond, design::kTutorialPoints));
         place(box, line.place);
         tutorialBoxes_[tutorial++] = box;
     }
 
     questionBox_ = plainTextBox(this, QStringLiteral("RichTextBox1"));
-    questionBox_->setFont(arial(10));
+    questionBox_->setFont(arial(design::kQuestionFont));
     setBackColor(questionBox_, design::kAnswerBack);
     place(questionBox_, design::kQuestion);
     const design::AnswerPlaces& designed = design::answerPlaces(true);
     for (std::size_t i = 0; i < answerBoxes_.size(); ++i) {
         QPlainTextEdit* box = plainTextBox(this, QStringLiteral("RichTextBox%1").arg(i + 2));
-        box->setFont(arial(9.75));
+        box->setFont(arial(design::kAnswerFont));
         setBackColor(box, design::kAnswerBack);
         place(box, designed.boxes[i]);
         answerBoxes_[i] = box;
@@ -172,18 +177,18 @@ void Form1::buildControls() {
     for (std::size_t i = 0; i < answerButtons_.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
         button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-        button->setFont(arial(9.75, true));
+        button->setFont(arial(design::kAnswerButtonFont));
         place(button, designed.buttons[i]);
         answerButtons_[i] = button;
     }
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("Command5"));
-    cancelButton_->setFont(arial(8));
+    cancelButton_->setFont(arial(design::kCancelFont));
     place(cancelButton_, design::kCancel);
 
     auto* command7 = new QPushButton(QStringLiteral("< Previous Question"), this);
     command7->setObjectName(QStringLiteral("Command7"));
-    command7->setFont(arial(9.75, true));
+    command7->setFont(arial(design::kCommand7Font));
     place(command7, design::kCommand7);
 
     figureList_ = new QComboBox(this);
@@ -191,7 +196,7 @@ void Form1::buildControls() {
     figureList_->setEditable(true);
     figureList_->setInsertPolicy(QComboBox::NoInsert);
     figureList_->lineEdit()->setReadOnly(true);
-    figureList_->setFont(arial(9));
+    figureList_->setFont(arial(design::kFiguresFont));
     place(figureList_, design::kFigures);
 
     timeUsedBar_ = new QProgressBar(this);
@@ -206,7 +211,7 @@ void Form1::buildControls() {
         box->setObjectName(arrayName(QStringLiteral("Text7"), i));
         box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         box->setAlignment(Qt::AlignCenter);
-        box->setFont(arial(8));
+        box->setFont(arial(design::kNumberBoxFont));
         setBackColor(box, design::kUnansweredBack);
         setForeColor(box, design::kPlainText);
         place(box, design::numberBox(i));
@@ -280,7 +285,7 @@ void Form1::load() {
         tutorialBoxes_[tutorial++]->setPlainText(QString::fromLatin1(line.text));
     }
     ProgramState& state = context_.state;
-    state.exam.screenWidth = fitToWorkArea(this);
+    RecordScreenWidth(state.exam, fitToWorkArea(this));
     testNameBox_->setText(testName_);
 
     LoadExam(state, context_.services.dataRoot, context_.services.random);
@@ -456,7 +461,7 @@ void Form1::Text7_Click(int index) {
 void Form1::Combo1_Click(int index) {
     bringToolWindowsToFront();
     if (index >= 0) {
-        context_.flow.showFigure(1, index);
+        context_.flow.showFigure(FigureList::Question, index);
     }
 }
 

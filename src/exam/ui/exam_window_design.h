@@ -32,6 +32,25 @@ inline constexpr std::uint32_t kChosenAnswerBack = 0x00FF00;
 inline constexpr std::uint32_t kAnswerText = kButtonText;
 inline constexpr std::uint32_t kAnswerBack = kWhite;
 
+/// The designed client area.
+inline constexpr int kClientWidth = 12000;
+inline constexpr int kClientHeight = 9000;
+
+/// A control's font: Arial unless said otherwise.
+struct FontDesign {
+    double points;
+    bool bold;
+};
+inline constexpr FontDesign kTestNameFont{14, true};
+inline constexpr double kTutorialPoints = 8.25; // Garamond
+inline constexpr FontDesign kQuestionFont{10, false};
+inline constexpr FontDesign kAnswerFont{9.75, false};
+inline constexpr FontDesign kAnswerButtonFont{9.75, true};
+inline constexpr FontDesign kCancelFont{8, false};
+inline constexpr FontDesign kCommand7Font{9.75, true};
+inline constexpr FontDesign kFiguresFont{9, false};
+inline constexpr FontDesign kNumberBoxFont{8, false};
+
 /// The background of the Start faces for each face the flashing shows.
 std::uint32_t startColour(StartFace face);
 
@@ -72,6 +91,7 @@ inline constexpr Place kProgress{120, 8280, 9135, 195};
 inline constexpr Place kFinishArrow{11520, 7800, 255, 255};
 
 /// Picture1..Picture8: the dots below the answers.
+inline constexpr int kDecorationDots = 8;
 Place decorationDot(int number);
 
 /// Number box i: three columns of 32 down the left edge.

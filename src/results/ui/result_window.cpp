@@ -4,6 +4,7 @@
 #include "common/ui/controls.h"
 #include "common/ui/events.h"
 #include "common/ui/layout.h"
+#include "exam/exam_session.h"
 #include "results/ui/result_window_design.h"
 #include "review/printout.h"
 #include "review/review.h"
@@ -50,8 +51,12 @@ void showSummary(QLabel* label, const std::string& text) {
 } // namespace
 
 Form2::Form2(UiContext context, ResultPrinter& printer, QString testName)
+    : Form2(context, printer, std::move(testName), ownReferences_) {}
+
+Form2::Form2(UiContext context, ResultPrinter& printer, QString testName,
+             QPointer<Form3>& references)
     : QWidget(nullptr, Qt::Window), context_(context), printer_(printer),
-      testName_(std::move(testName)) {
+      testName_(std::move(testName)), form3_(references) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
     setFont(arial(design::kWindowPoints));
@@ -123,11 +128,13 @@ void Form2::buildControls() {
 }
 
 Form2::~Form2() {
-    delete form3_.data();
+    if (&form3_ == &ownReferences_) {
+        delete ownReferences_.data();
+    }
 }
 
 void Form2::Form_Load() {
-    context_.state.exam.screenWidth = fitToWorkArea(this);
+    RecordScreenWidth(context_.state.exam, fitToWorkArea(this));
 }
 
 void Form2::render() {

@@ -1,6 +1,6 @@
 // The result window Form2: the rows of the marked test 27 to a page with their
 // areas of knowledge, the summary and verdict, paging, the review of a row in
-// the references window (which it owns), the printout and "End".
+// the references window, the printout and "End".
 #pragma once
 
 #include "common/ui/window_flow.h"
@@ -28,7 +28,12 @@ class Form2 : public QWidget {
     Q_OBJECT
 public:
     /// The results of the exam on testName, printed through printer, which
-    /// must outlive the window.
+    /// must outlive the window. The references window opened by a review is
+    /// kept in references, which the caller owns: it outlives this window
+    /// (after "End" it stays open until its own "Close") and a later result
+    /// window reviews into it.
+    Form2(UiContext context, ResultPrinter& printer, QString testName, QPointer<Form3>& references);
+    /// As above, with a references window of its own that goes with it.
     Form2(UiContext context, ResultPrinter& printer, QString testName);
     ~Form2() override;
     Form2(const Form2&) = delete;
@@ -62,7 +67,8 @@ private:
     QString testName_;
     Marking marking_;
     ResultView view_;
-    QPointer<Form3> form3_;
+    QPointer<Form3> ownReferences_;
+    QPointer<Form3>& form3_; // ownReferences_ or the caller's
 
     // Row boxes: Text2(i), Text1(i), Text3(i), Text3(i + 27), Text3(i + 54).
     std::array<QLineEdit*, kResultRows> numberBoxes_{};

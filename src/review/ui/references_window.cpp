@@ -92,9 +92,9 @@ Form3::Form3(UiContext context, std::string_view bankNumberText)
     closeButton->setText(QStringLiteral("Close"));
     connect(closeButton, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(questionGraphics_, &QComboBox::activated, this,
-            [this](int index) { chooseFigure(1, index); });
+            [this](int index) { chooseFigure(FigureList::Question, index); });
     connect(answerGraphics_, &QComboBox::activated, this,
-            [this](int index) { chooseFigure(0, index); });
+            [this](int index) { chooseFigure(FigureList::Answers, index); });
 
     installKeyboardLock(this, context_.services.messages);
     fillGraphics(bankNumberText);
@@ -104,6 +104,8 @@ void Form3::fillGraphics(std::string_view bankNumberText) {
     const DataRoot& root = context_.services.dataRoot;
     fillCombo(answerGraphics_, FillAnswerGraphics(context_.state, root, bankNumberText));
     fillCombo(questionGraphics_, FillQuestionGraphics(context_.state, root, bankNumberText));
+    questionFigures_ = ListedFigures(context_.state.figures, FigureList::Question);
+    answerFigures_ = ListedFigures(context_.state.figures, FigureList::Answers);
 }
 
 void Form3::showReview(const ReviewDisplay& review) {
@@ -119,10 +121,14 @@ void Form3::showReview(const ReviewDisplay& review) {
     activateWindow();
 }
 
-void Form3::chooseFigure(std::int16_t listKind, int index) {
+void Form3::chooseFigure(FigureList list, int index) {
     context_.flow.bringFigureWindowToFront();
     if (index >= 0) {
-        context_.flow.showFigure(listKind, index);
+        // The figures this window listed, even when the exam window or a new
+        // test has filled the shared lists since.
+        RestoreListedFigures(context_.state.figures, list,
+                             list == FigureList::Question ? questionFigures_ : answerFigures_);
+        context_.flow.showFigure(list, index);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ui/window_flow.h"
+#include "content/figures.h"
 #include "review/review.h"
 
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
     [[nodiscard]] bool open() const { return open_; }
 
 private:
-    void chooseFigure(std::int16_t listKind, int index);
+    void chooseFigure(FigureList list, int index);
     void Command1_Click();
 
     UiContext context_;
@@ -44,6 +45,10 @@ private:
     QLineEdit* correctAnswerLine_;                 // Text2
     QComboBox* questionGraphics_;                  // Combo1
     QComboBox* answerGraphics_;                    // Combo2
+    // The names the two lists were filled with: the viewer's lists are shared
+    // with the exam window, and this window may outlive its test.
+    FigureListNames questionFigures_{};
+    FigureListNames answerFigures_{};
     bool open_ = true;
 };
 

@@ -1,5 +1,6 @@
+#include "exam/finishing.h"
+
 #include "common/numbers.h"
-#include "exam/exam_session.h"
 
 #include <cmath>
 
@@ -37,7 +38,7 @@ ClockTick TickExamClock(ExamSession& session) {
     session.timeUp = 0;
     // The rounded display decides: 5.125 shows 5.1 and gives no warning yet.
     const double remainingTenths = std::nearbyint(remaining * 10.0);
-    if (remainingTenths <= 50.0 && session.warningShown == 0) {
+    if (remainingTenths <= 50.0 && !warningWasShown(session)) {
         tick.showWarning = true;
         session.warningShown = 1;
     }
@@ -45,7 +46,7 @@ ClockTick TickExamClock(ExamSession& session) {
 }
 
 FinishDecision DecideFinish(const ExamSession& session) {
-    if (session.started == 0) {
+    if (!hasStarted(session)) {
         return {FinishStep::NotStarted, kClickStartFirst};
     }
     for (std::int16_t state : session.tagState) {
@@ -53,7 +54,7 @@ FinishDecision DecideFinish(const ExamSession& session) {
             return {FinishStep::TagsLeft, kTaggedQuestionsLeft};
         }
     }
-    if (session.timeUp == 1) {
+    if (isTimeUp(session)) {
         return {FinishStep::MarkNow, {}};
     }
     return {FinishStep::AskToConfirm,
