@@ -1,7 +1,8 @@
 // The questions a candidate keeps missing, in a whole session: missed in a
 // test, listed beside the selection window, practised in the exam window as
 // any test, and gone from the list once answered right on two days; missed
-// again, back on it.
+// again, back on it. The days pass on the wall clock the program stamps
+// every finished test with.
 #include "app/app_controller.h"
 #include "support/app_session.h"
 #include "support/fakes.h"
@@ -10,6 +11,7 @@
 #include "support/widgets.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +33,11 @@ class MissedSession : public ::testing::Test {
 protected:
     MissedSession() {
         test::writeSessionTree(tree.writer());
-        controller = std::make_unique<ui::AppController>(state, fakes.services, printer, history);
+        // Noon on a day in November, local time.
+        clock.seconds =
+            QDateTime(QDate(2026, 11, 2), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
+        controller =
+            std::make_unique<ui::AppController>(state, fakes.services, printer, history, clock);
         controller->start();
         controller->settleHistory();
     }
@@ -98,6 +104,7 @@ protected:
     test::FakeServices fakes{tree.root()};
     test::RecordingPrinter printer;
     test::RecordingHistory history;
+    test::SetWallClock clock;
     std::unique_ptr<ui::AppController> controller;
 };
 
@@ -148,7 +155,7 @@ TEST_F(MissedSession, MissedPractisedAndMasteredOnTwoDays) {
             EXPECT_TRUE(entries.front().contains("Missed 1 of 2 times"))
                 << entries.front().toStdString();
             // The next practice is a day later.
-            history.moveBack(1);
+            clock.seconds += 24 * 3600;
         }
     }
     EXPECT_TRUE(listed().isEmpty());

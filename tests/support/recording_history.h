@@ -62,15 +62,6 @@ public:
         kept_.push_back(std::move(attempt));
     }
 
-    /// Moves every attempt kept so far days back in time, as if the
-    /// candidate had finished them that much earlier.
-    void moveBack(int days) {
-        const std::lock_guard lock(mutex_);
-        for (Attempt& attempt : kept_) {
-            attempt.finishedAt = attempt.finishedAt.addDays(-days);
-        }
-    }
-
     std::optional<std::string> refusal; // every keep fails with this reason
     std::function<void()> onKeep;       // runs inside every keep
     std::atomic<int> keepCalls = 0;
