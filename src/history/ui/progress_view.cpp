@@ -10,6 +10,8 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QToolTip>
@@ -257,7 +259,10 @@ void drawAreas(QChart* chart, const ProgressFigures& figures) {
 ProgressView::ProgressView(QWidget* backdrop)
     : QWidget(backdrop), title_(new QLabel(this)), percentages_(chartView(this, "Percentages")),
       areas_(chartView(nullptr, "Areas")), areaScroll_(new QScrollArea(this)),
-      empty_(new QLabel(this)), legend_(new QLabel(this)) {
+      empty_(new QLabel(this)), legend_(new QLabel(this)),
+      missedTitle_(new QLabel(QStringLiteral("Questions you keep missing"), this)),
+      missedList_(new QListWidget(this)),
+      practise_(new QPushButton(QStringLiteral("Practise these"), this)) {
     setObjectName(QStringLiteral("Progress"));
     setAutoFillBackground(true);
     QFont font = title_->font();
@@ -281,6 +286,16 @@ ProgressView::ProgressView(QWidget* backdrop)
     layout->addWidget(percentages_, 1);
     layout->addWidget(legend_);
     layout->addWidget(areaScroll_, 1);
+    missedTitle_->setObjectName(QStringLiteral("MissedTitle"));
+    missedList_->setObjectName(QStringLiteral("MissedQuestions"));
+    missedList_->setWordWrap(true);
+    missedList_->setSelectionMode(QAbstractItemView::NoSelection);
+    practise_->setObjectName(QStringLiteral("PractiseMissed"));
+    connect(practise_, &QPushButton::clicked, this, &ProgressView::practiseAsked);
+    layout->addWidget(missedTitle_);
+    layout->addWidget(missedList_, 1);
+    layout->addWidget(practise_, 0, Qt::AlignLeft);
+    showMissed({});
     hide();
 }
 
@@ -304,6 +319,15 @@ void ProgressView::showFigures(const ProgressFigures& figures, const QString& pr
     drawAreas(areas_->chart(), figures);
     areas_->setMinimumHeight(
         80 + kAreaRowHeight * static_cast<int>(std::max<std::size_t>(figures.areas.size(), 1)));
+}
+
+void ProgressView::showMissed(const QStringList& entries) {
+    missedList_->clear();
+    missedList_->addItems(entries);
+    const bool any = !entries.isEmpty();
+    missedTitle_->setVisible(any);
+    missedList_->setVisible(any);
+    practise_->setVisible(any);
 }
 
 void ProgressView::placeBeside(const QRect& window) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
+class QPushButton;
 class QScrollArea;
 
 class QChartView;
@@ -27,13 +29,24 @@ public:
     /// more room.
     void placeBeside(const QRect& window);
 
+    /// Lists the questions the candidate keeps missing, one entry each, with
+    /// the button that practises them; with none, both are hidden.
+    void showMissed(const QStringList& entries);
+
+signals:
+    /// "Practise these" was clicked.
+    void practiseAsked();
+
 private:
     QLabel* title_;
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
-    QLabel* empty_;  // "nothing practised yet"
-    QLabel* legend_; // the tests' names and colours, whole
+    QLabel* empty_;           // "nothing practised yet"
+    QLabel* legend_;          // the tests' names and colours, whole
+    QLabel* missedTitle_;     // "Questions you keep missing"
+    QListWidget* missedList_; // "MissedQuestions"
+    QPushButton* practise_;   // "PractiseMissed": "Practise these"
 };
 
 } // namespace atpl::ui
