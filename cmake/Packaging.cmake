@@ -1,5 +1,6 @@
 # The Debian package (cpack -G DEB, run by scripts/package.sh). Its
-# dependencies come from the shared libraries the binaries link.
+# dependencies are what the program loads at run time (ATPL_RUNTIME_PACKAGES)
+# and, found by dpkg-shlibdeps, the shared libraries the binaries link.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME atpl-practice)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,11 +14,14 @@ as timed multiple-choice exams, marks them, reviews every question with its
 background information and figures, and prints the result statistics.
 
 Sample question banks are included; the vadbank tool builds, dumps and
-checks trees of your own banks.")
+checks trees of your own banks and brings banks in from and out to Moodle
+XML, GIFT and Aiken; atpl-results reports a school's candidates' readiness
+and its questions' statistics from their histories.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+list(JOIN ATPL_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://atplpractice.github.io/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

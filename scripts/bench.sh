@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = --smoke ]; then
   dir=${2:?bench.sh --smoke BUILD_DIR}
+  if [ ! -x "$dir/bench/atpl_bench" ]; then
+    echo "bench.sh: $dir/bench/atpl_bench is missing (configure $dir with -DATPL_BENCH=ON)" >&2
+    exit 1
+  fi
   json=$(mktemp)
   trap 'rm -f "$json"' EXIT
   QT_QPA_PLATFORM=offscreen timeout --signal=ABRT 600 "$dir/bench/atpl_bench" \

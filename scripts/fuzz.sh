@@ -17,10 +17,22 @@ if (($#)); then
   targets=("$@")
 else
   targets=()
+  shopt -s nullglob
   for corpus in fuzz/corpus/*/; do
     targets+=("$(basename "$corpus")")
   done
 fi
+
+if ((${#targets[@]} == 0)); then
+  echo "fuzz.sh: no fuzz targets (fuzz/corpus/ holds no folder)" >&2
+  exit 1
+fi
+for target in "${targets[@]}"; do
+  if [ ! -x "$dir/fuzz/fuzz_$target" ]; then
+    echo "fuzz.sh: $dir/fuzz/fuzz_$target was not built" >&2
+    exit 1
+  fi
+done
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -7,10 +7,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev libxml2-dev
   clang libclang-rt-14-dev
-  fonts-liberation fonts-ebgaramond locales
+  fonts-liberation fonts-ebgaramond fontconfig locales
   cups printer-driver-cups-pdf poppler-utils
   python3
-  xvfb openbox x11-utils x11-xserver-utils xdotool
+  xvfb openbox x11-utils x11-xserver-utils xdotool chromium
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 

@@ -1,50 +1,81 @@
 #!/usr/bin/env bash
 # Starts a virtual X display with a real window manager (Xvfb and openbox) for
 # the real-desktop test, unless one answers already, and prints the display
-# name to use. Under CI a desktop that cannot start fails the run; elsewhere
-# the script only says so and prints nothing, and the test skips.
+# name to use. Under CI (CI set, and not "false" or "0") a desktop that cannot
+# start fails the run; elsewhere the script only says so and prints nothing,
+# and the test skips.
 #   setup-desktop.sh [DISPLAY_NUMBER]   (87 by default)
+# The fontconfig caches are built first, as a first start would build them:
+# on a machine that has just installed its fonts, openbox would otherwise
+# spend its start-up deadline building them. Each server gets START_SECONDS
+# (120) to answer, room for a cold machine whose two cores are busy.
 set -uo pipefail
 number=${1:-87}
 display=":$number"
+start_seconds=${START_SECONDS:-120}
 
+under_ci() { [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$CI" != 0 ]; }
+
+logs=$(mktemp -d)
 started=()
 fail() {
   echo "setup-desktop: $*" >&2
   # What this run started and could not finish goes away again.
   ((${#started[@]})) && kill "${started[@]}" 2>/dev/null
-  if [ "${CI:-}" = "true" ]; then
+  rm -rf "$logs"
+  if under_ci; then
     exit 1
   fi
   echo "setup-desktop: the real-desktop test will be skipped" >&2
   exit 0
 }
 
+# not_started NAME PID LOG: fails, saying why a server that was started does
+# not answer.
+not_started() {
+  local name=$1 pid=$2 log=$3 state
+  if kill -0 "$pid" 2>/dev/null; then
+    state="it is still running after $start_seconds s without answering"
+  else
+    wait "$pid" 2>/dev/null
+    state="it ended with status $?"
+  fi
+  fail "$name did not start on $display: $state; its output:
+$(tail -n 20 "$log" | sed 's/^/  /')"
+}
+
 wm_running() {
   # openbox names itself on the root window once it manages the display.
   DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
+x_running() { DISPLAY=$display xdpyinfo >/dev/null 2>&1; }
 
-for tool in Xvfb openbox xprop xdpyinfo; do
+# wait_for CHECK: true once CHECK holds, within the start deadline.
+wait_for() {
+  local until=$((SECONDS + start_seconds))
+  while ((SECONDS < until)); do
+    "$1" && return 0
+    sleep 0.1
+  done
+  "$1"
+}
+
+for tool in Xvfb openbox xprop xdpyinfo fc-cache; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
 done
 
-if ! DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
-  setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 </dev/null &
+# Builds only the caches that are missing or out of date; quick when warm.
+fc-cache >"$logs/fc-cache" 2>&1 || fail "fc-cache failed: $(tail -n 5 "$logs/fc-cache")"
+
+if ! x_running; then
+  setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
   started+=($!)
-  for _ in $(seq 300); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+  wait_for x_running || not_started Xvfb "${started[-1]}" "$logs/xvfb"
 fi
 if ! wm_running; then
-  DISPLAY=$display setsid openbox >/dev/null 2>&1 </dev/null &
+  DISPLAY=$display setsid openbox >"$logs/openbox" 2>&1 </dev/null &
   started+=($!)
-  for _ in $(seq 300); do
-    wm_running && break
-    sleep 0.1
-  done
-  wm_running || fail "openbox did not start on $display"
+  wait_for wm_running || not_started openbox "${started[-1]}" "$logs/openbox"
 fi
+rm -rf "$logs"
 echo "$display"

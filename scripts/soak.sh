@@ -8,8 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 seconds=${SOAK_SECONDS:-180}
-[ -x "$dir/tests/atpl_logic_tests" ] || scripts/build.sh "$dir"
+program=$dir/tests/atpl_logic_tests
+[ -x "$program" ] || scripts/build.sh "$dir" -DATPL_BUILD_TESTS=ON
+if [ ! -x "$program" ]; then
+  echo "soak.sh: $program was not built" >&2
+  exit 1
+fi
 # Two soaks, the largest tree's written first: a hung soak is stopped (and
 # fails) once it is well past its time.
 ATPL_SOAK_SECONDS=$seconds timeout --signal=ABRT --kill-after=30 $((2 * seconds + 300)) \
-  "$dir/tests/atpl_logic_tests" --gtest_filter='Soak*' --gtest_brief=1
+  "$program" --gtest_filter='Soak*' --gtest_brief=1

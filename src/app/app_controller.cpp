@@ -1,9 +1,19 @@
 #include "app/app_controller.h"
 
+#include "catalogue/catalogue.h"
+#include "common/data_root.h"
+#include "common/errors.h"
+#include "common/text_codec.h"
+#include "content/question_content.h"
+#include "preparation/missed_practice.h"
+
 #include <QDateTime>
 #include <QEvent>
 
+#include <QLocale>
+
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace atpl::ui {
@@ -47,6 +57,36 @@ private:
     std::function<void()> place_;
 };
 
+// The list as the view shows it; questions gone from their banks leave it.
+// A question that cannot be read is listed by its bank and number.
+QStringList missedEntries(std::vector<MissedQuestion>& missed, const DataRoot& root) {
+    QStringList entries;
+    std::erase_if(missed, [&](const MissedQuestion& question) {
+        const std::string bank = toWindows1252(question.bank);
+        const auto number = static_cast<std::int16_t>(question.number);
+        if (question.number > std::numeric_limits<std::int16_t>::max() ||
+            !root.locate(questionFilePaths(bank, number)[0])) {
+            return true;
+        }
+        QString line;
+        try {
+            line = fromWindows1252(QuestionFirstLine(root, bank, number));
+        } catch (const DataError&) {
+            line = QStringLiteral("%1 question %2").arg(question.bank).arg(question.number);
+        }
+        entries << QStringLiteral("%1\nMissed %2 of %3 times \u00B7 %4 \u00B7 last %5")
+                       .arg(line)
+                       .arg(question.timesMissed)
+                       .arg(question.timesSeen)
+                       .arg(question.areaOfKnowledge.isEmpty() ? QStringLiteral("no area known")
+                                                               : question.areaOfKnowledge)
+                       .arg(QLocale().toString(question.lastMissed.toLocalTime().date(),
+                                               QLocale::ShortFormat));
+        return false;
+    });
+    return entries;
+}
+
 template <typename Window> void discard(QPointer<Window>& window) {
     if (window) {
         window->hide();
@@ -80,6 +120,7 @@ void AppController::start() {
 }
 
 void AppController::openSelection() {
+    practising_ = false;
     dialog_ = new Dialog(context_, *form5_);
     new EndOnClose(dialog_, context_.services.programEnd);
     // When the list of areas cannot be read the dialog has said so and the
@@ -117,10 +158,37 @@ void AppController::drawProgress(const HistoryKeeper::Figures& figures,
     }
     if (!progress_) {
         progress_ = new ProgressView(form5_);
+        QObject::connect(progress_, &ProgressView::practiseAsked, progress_,
+                         [this] { practiseMissed(); });
     }
     progress_->showFigures(figures.figures, primaryArea);
+    progressArea_ = primaryArea;
+    missed_ = primaryArea.isEmpty() ? std::vector<MissedQuestion>{} : figures.missed;
+    progress_->showMissed(missedEntries(missed_, context_.services.dataRoot));
     progress_->placeBeside(dialog_->frameGeometry());
     progress_->show();
+}
+
+void AppController::practiseMissed() {
+    Services& services = context_.services;
+    std::vector<BankQuestion> questions;
+    for (const MissedQuestion& question : missed_) {
+        questions.push_back(
+            {toWindows1252(question.bank), static_cast<std::int16_t>(question.number)});
+    }
+    const std::string area = toWindows1252(progressArea_);
+    try {
+        if (PrepareMissedPractice(context_.state, services.dataRoot, area, questions) == 0) {
+            // Every one has left its bank since the list was drawn.
+            showProgress(progressArea_);
+            return;
+        }
+        practising_ = true;
+        openExam(fromWindows1252(missedPracticeName(area)));
+    } catch (const std::exception&) {
+        practising_ = false;
+        services.messages.show(kTestSetNotPrepared);
+    }
 }
 
 void AppController::openExam(const QString& testName) {
@@ -160,9 +228,10 @@ void AppController::markExam(const QString& testName) {
 
 void AppController::keepAttempt(const QString& testName, const Marking& marking) {
     // "First Page" marks again inside the result window and never comes here.
-    const Attempt attempt =
+    Attempt attempt =
         BuildAttempt(context_.state, marking, testName,
                      QDateTime::fromSecsSinceEpoch(wallClock_.secondsSinceEpoch(), Qt::UTC));
+    attempt.practice = practising_;
     // What befell it is said once "Are you sure?" has gone and the result
     // window is up.
     keeper_.keep(attempt,

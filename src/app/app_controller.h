@@ -63,6 +63,8 @@ private:
     void keepAttempt(const QString& testName, const Marking& marking);
     void showProgress(const QString& primaryArea);
     void drawProgress(const HistoryKeeper::Figures& figures, const QString& primaryArea);
+    /// Prepares the practice test of the missed questions shown and opens it.
+    void practiseMissed();
 
     UiContext context_;
     ResultPrinter& printer_;
@@ -71,6 +73,9 @@ private:
     SystemWallClock systemClock_;
     const WallClock& wallClock_;
     QPointer<ProgressView> progress_;
+    QString progressArea_;               // the primary area the view shows
+    std::vector<MissedQuestion> missed_; // as listed in the view
+    bool practising_ = false;            // the exam open is a practice test
     FigureDisplay figures_;
     QPointer<Form5> form5_;
     QPointer<Dialog> dialog_;

@@ -42,6 +42,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("dir"));
     parser.addOption(data);
     addHistoryOptions(parser);
+    QCommandLineOption checkStart(QStringLiteral("check-start"),
+                                  QStringLiteral("End once the selection window is shown."));
+    checkStart.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(checkStart);
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -77,6 +81,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.dataDir = fs::path(parser.value(data).toStdString());
     }
     result.history = historyOptionsFrom(parser);
+    result.checkStart = parser.isSet(checkStart);
     return result;
 }
 

@@ -17,6 +17,9 @@ struct CommandLine {
     std::optional<std::filesystem::path> dataDir;
     /// --no-history, --export-history and --forget-history.
     HistoryOptions history;
+    /// --check-start, left out of --help: the scripts' proof that the program
+    /// comes up; it ends once the selection window is shown.
+    bool checkStart = false;
     /// Set when the program should print output and end with exitCode instead
     /// of starting (--help, --version, a mistake on the command line).
     std::optional<int> exitCode;

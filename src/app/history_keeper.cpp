@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <limits>
 #include <utility>
 
 namespace atpl::ui {
@@ -83,7 +84,11 @@ void HistoryKeeper::read(const QString& primaryArea, std::function<void(const Fi
         } else {
             figures.anythingKept = history_.anythingKept();
             if (figures.anythingKept) {
-                figures.figures = ComputeProgress(history_.attempts(primaryArea, kRecentAttempts));
+                // The missed list needs the questions of every attempt.
+                const std::vector<Attempt> attempts =
+                    history_.attempts(primaryArea, std::numeric_limits<int>::max());
+                figures.figures = ComputeProgress(attempts);
+                figures.missed = MissedQuestions(attempts);
             }
         }
         handBack([this, asked, done, figures = std::move(figures)] {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "history/history.h"
+#include "history/missed.h"
 
 #include <QObject>
 
@@ -39,6 +40,7 @@ public:
     struct Figures {
         bool anythingKept = false; // in any area
         ProgressFigures figures;
+        std::vector<MissedQuestion> missed; // of a primary area alone
     };
 
     /// Reads the figures of primaryArea; done gets them unless another read

@@ -3,6 +3,7 @@
 #include "app/app_controller.h"
 #include "app/command_line.h"
 #include "app/history_options.h"
+#include "app/start_check.h"
 #include "common/data_root.h"
 #include "common/random.h"
 #include "common/records.h"
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     // Read before the application object exists, so that --help, --version and
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
 
     atpl::ui::QtResultPrinter printer;
     atpl::ui::AppController controller(*state, services, printer, history, wallClock);
+    std::optional<atpl::app::StartCheck> startCheck;
+    if (commandLine.checkStart) {
+        startCheck.emplace(QStringLiteral("Dialog"), std::chrono::seconds(60));
+    }
     controller.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return startCheck ? startCheck->result() : status;
 }

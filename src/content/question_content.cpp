@@ -42,6 +42,18 @@ std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t
             base + "\\Ansd\\Answerd" + k + ".txt",  base + "\\Correct\\Correct" + k + ".txt"};
 }
 
+std::string QuestionFirstLine(const DataRoot& root, std::string_view bank, std::int16_t number) {
+    std::string text = root.readFile(questionFilePaths(bank, number)[0]);
+    UnscrambleText(text, kScrambleKey);
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string line = text.substr(0, end);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 void LoadQuestionContent(ProgramState& state, const DataRoot& root) {
     const PreparedTest& test = state.preparedTest;
     QuestionContent& content = state.content;

@@ -25,6 +25,11 @@ void UnscrambleText(std::string& text, std::string_view key);
 /// in the order question, a, b, c, d, correct.
 std::array<std::string, 6> questionFilePaths(std::string_view bank, std::int16_t number);
 
+/// The first line of the text of question number of bank as the candidate
+/// reads it: unscrambled, without its line break and surrounding blanks. A
+/// missing or unreadable file is a DataError.
+std::string QuestionFirstLine(const DataRoot& root, std::string_view bank, std::int16_t number);
+
 /// Reads and unscrambles the six files of every position of the prepared test.
 /// A missing or unreadable file is a DataError; positions read before it keep
 /// their still-scrambled text.

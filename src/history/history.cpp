@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 #include <tuple>
+#include <utility>
 
 namespace atpl {
 namespace {
@@ -85,13 +86,13 @@ std::string notKeptMessage(const NotKept& failure) {
 
 ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     ProgressFigures figures;
-    std::map<std::pair<QString, QString>, std::size_t> testIndex;
+    std::map<std::tuple<bool, QString, QString>, std::size_t> testIndex;
     int order = 0;
     for (const Attempt& attempt : attempts) {
-        auto [at, added] =
-            testIndex.try_emplace({attempt.testName, attempt.primaryArea}, figures.tests.size());
+        auto [at, added] = testIndex.try_emplace(
+            {attempt.practice, attempt.testName, attempt.primaryArea}, figures.tests.size());
         if (added) {
-            figures.tests.push_back({attempt.testName, attempt.primaryArea, {}});
+            figures.tests.push_back({attempt.testName, attempt.primaryArea, {}, attempt.practice});
         }
         figures.tests[at->second].points.push_back({order++, attempt.finishedAt, attempt.percentage,
                                                     attempt.passMark, attempt.marks,
@@ -99,7 +100,8 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
     }
     std::sort(figures.tests.begin(), figures.tests.end(),
               [](const TestProgress& a, const TestProgress& b) {
-                  return std::tie(a.testName, a.primaryArea) < std::tie(b.testName, b.primaryArea);
+                  return std::tie(a.practice, a.testName, a.primaryArea) <
+                         std::tie(b.practice, b.testName, b.primaryArea);
               });
 
     std::map<QString, AreaShare> shares;

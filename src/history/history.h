@@ -52,6 +52,8 @@ struct Attempt {
     QString verdict;    // "Passed" or "Failed"
     double minutesUsed = 0;
     std::vector<QuestionRecord> questions;
+    /// A practice test of missed questions rather than a catalogue's test.
+    bool practice = false;
 
     bool operator==(const Attempt&) const = default;
 };
@@ -135,6 +137,7 @@ struct TestProgress {
     QString testName;
     QString primaryArea;
     std::vector<Point> points; // oldest first
+    bool practice = false;     // a line of practice tests, apart from the catalogue's
 
     bool operator==(const TestProgress&) const = default;
 };
@@ -156,7 +159,9 @@ struct ProgressFigures {
 
 /// The figures of the progress view from attempts oldest first (as
 /// History::attempts gives them): every attempt's percentage per test of a
-/// primary area (tests of the same name in two areas are two tests), and
+/// primary area (tests of the same name in two areas are two tests; the
+/// catalogue's tests by name, then the practice tests by name, each its own
+/// line even where a name is the same), and
 /// the areas of knowledge over the last ten attempts ranked by share
 /// answered correctly, weakest first; equal shares resting on more questions
 /// come first, then by name. Questions without an area are not ranked.

@@ -47,6 +47,9 @@ const std::vector<std::vector<const char*>>& migrations() {
         // question; NULL for the questions kept before.
         {"ALTER TABLE question ADD COLUMN answer_chosen TEXT",
          "ALTER TABLE question ADD COLUMN seconds_shown REAL"},
+        // 2 -> 3: practice attempts apart from the catalogue's tests; the
+        // attempts kept before are the catalogue's.
+        {"ALTER TABLE attempt ADD COLUMN practice INTEGER NOT NULL DEFAULT 0"},
     };
     return steps;
 }
@@ -222,6 +225,7 @@ void bindSummary(QSqlQuery& query, const Attempt& attempt) {
     query.addBindValue(attempt.percentage);
     bindText(query, attempt.verdict);
     query.addBindValue(attempt.minutesUsed);
+    query.addBindValue(attempt.practice ? 1 : 0);
 }
 
 std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
@@ -229,8 +233,8 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
     if (replacing) {
         QSqlQuery update = connection.prepare(QStringLiteral(
             "UPDATE attempt SET finished_at = ?, primary_area = ?, test_name = ?, pass_mark = ?,"
-            " total_points = ?, marks = ?, percentage = ?, verdict = ?, minutes_used = ?"
-            " WHERE id = ?"));
+            " total_points = ?, marks = ?, percentage = ?, verdict = ?, minutes_used = ?,"
+            " practice = ? WHERE id = ?"));
         bindSummary(update, attempt);
         update.addBindValue(QVariant::fromValue<qint64>(*replacing));
         exec(update);
@@ -250,7 +254,8 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
     } else {
         QSqlQuery insert = connection.prepare(QStringLiteral(
             "INSERT INTO attempt (finished_at, primary_area, test_name, pass_mark, total_points,"
-            " marks, percentage, verdict, minutes_used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            " marks, percentage, verdict, minutes_used, practice)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         bindSummary(insert, attempt);
         exec(insert);
         id = insert.lastInsertId().toLongLong();
@@ -335,6 +340,7 @@ Attempt summaryFrom(const QSqlQuery& row) {
     attempt.percentage = row.value(7).toInt();
     attempt.verdict = row.value(8).toString();
     attempt.minutesUsed = row.value(9).toDouble();
+    attempt.practice = row.value(10).toInt() != 0;
     return attempt;
 }
 
@@ -345,6 +351,12 @@ QString laterQuestionColumns(int version, const QString& table) {
     return version >= 2
                ? table + QStringLiteral("answer_chosen, ") + table + QStringLiteral("seconds_shown")
                : QStringLiteral("NULL, NULL");
+}
+
+/// Whether an attempt is practice, as 0 in a file that has not got the column
+/// yet.
+QString practiceColumn(int version, const QString& table) {
+    return version >= 3 ? table + QStringLiteral("practice") : QStringLiteral("0");
 }
 
 QuestionRecord questionFrom(const QSqlQuery& row, int first) {
@@ -376,7 +388,8 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
     }
     QSqlQuery summaries = connection.prepare(
         QStringLiteral("SELECT id, finished_at, primary_area, test_name, pass_mark, "
-                       "total_points, marks, percentage, verdict, minutes_used FROM attempt") +
+                       "total_points, marks, percentage, verdict, minutes_used, ") +
+        practiceColumn(version, QString()) + QStringLiteral(" FROM attempt") +
         (primaryArea.isEmpty() ? QString() : QStringLiteral(" WHERE primary_area = ?")) +
         QStringLiteral(" ORDER BY finished_at, id"));
     if (!primaryArea.isEmpty()) {
@@ -623,10 +636,11 @@ bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
         }
         // One pass over both tables, an attempt in memory at a time.
         QSqlQuery rows = connection.prepare(
-            QStringLiteral(
-                "SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
-                " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, q.position,"
-                " q.bank, q.number, q.level, q.points, q.area_of_knowledge, q.outcome, ") +
+            QStringLiteral("SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
+                           " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, ") +
+            practiceColumn(version, QStringLiteral("a.")) +
+            QStringLiteral(", q.position, q.bank, q.number, q.level, q.points,"
+                           " q.area_of_knowledge, q.outcome, ") +
             laterQuestionColumns(version, QStringLiteral("q.")) +
             QStringLiteral(" FROM attempt a LEFT JOIN question q ON q.attempt_id = a.id"
                            " ORDER BY a.finished_at, a.id, q.position"));
@@ -641,8 +655,8 @@ bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
                 }
                 current = summaryFrom(rows);
             }
-            if (!rows.isNull(10)) {
-                current->questions.push_back(questionFrom(rows, 10));
+            if (!rows.isNull(11)) {
+                current->questions.push_back(questionFrom(rows, 11));
             }
         }
         if (rows.lastError().isValid()) {

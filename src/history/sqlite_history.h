@@ -19,7 +19,7 @@
 namespace atpl {
 
 /// The schema version this program writes.
-inline constexpr int kHistorySchemaVersion = 2;
+inline constexpr int kHistorySchemaVersion = 3;
 
 class SqliteHistory final : public History {
 public:

@@ -3,6 +3,7 @@
 // and packaging tools call them.
 #include "app/command_line.h"
 #include "common/data_root.h"
+#include "support/app_session.h"
 #include "support/temp_tree.h"
 
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace atpl {
 namespace {
@@ -133,6 +135,55 @@ TEST(CommandLine, TheProgramsAnswerOnTheTerminal) {
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutHas))) << out.toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrHas))) << err.toStdString();
+    }
+}
+
+// --check-start, which scripts/run.sh --check relies on: 0 only once the
+// selection window is on the screen; a message at start fails it.
+TEST(CommandLine, CheckStartEndsOnceTheSelectionWindowIsShown) {
+    test::TempTree sound;
+    test::writeSessionTree(sound.writer());
+    test::TempTree broken; // its list of primary areas is a folder
+    fs::create_directories(broken.root() / "TestSets" / "Categories" / "Primary.txt");
+    test::TempTree home;
+    struct Case {
+        fs::path tree;
+        int exitCode;
+        const char* stdoutHas;
+        std::vector<const char*> stderrHas;
+    };
+    const Case cases[] = {
+        {sound.root(), 0, "the window Dialog was shown", {}},
+        {broken.root(),
+         1,
+         "",
+         {"a message was shown at start", "MessageBox \"The list of primary areas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree.string());
+        QProcess process;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           QString::fromStdString(home.root().string()));
+        // Under the sanitizers the in-process window tests answer for leaks;
+        // here only the outcome counts, not what the platform keeps at exit.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":detect_leaks=0"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ATPL_PROGRAM),
+                      {QStringLiteral("--data"), QString::fromStdString(c.tree.string()),
+                       QStringLiteral("--check-start")});
+        ASSERT_TRUE(process.waitForFinished(50000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutHas))) << out.toStdString();
+        for (const char* has : c.stderrHas) {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(has))) << err.toStdString();
+        }
     }
 }
 

@@ -79,7 +79,7 @@ protected:
         ASSERT_NE(form1, nullptr);
         click(child<QLabel>(form1, "Label16")); // Start
         for (int p = 0; p < correct; ++p) {
-            click(child<QPushButton>(form1, test::correctAnswerButton(state, p)));
+            click(test::rightAnswerButton(form1));
             click(child<QLabel>(form1, "Label21")); // Next
         }
         finish();

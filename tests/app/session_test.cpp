@@ -1,6 +1,7 @@
 // Whole sessions through the program's real wiring: pick a test, take the
 // exam with the mouse and its figures, finish, see the result, review a
 // question with its figures, print, and start a new test.
+#include "review/printout.h"
 #include "support/app_session.h"
 #include "support/widgets.h"
 
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace atpl {
 namespace {
 
@@ -21,6 +25,20 @@ using test::click;
 using test::shownWindow;
 
 class Session : public ::testing::Test, public test::AppSession {};
+
+/// The texts of a printout in the order they are printed.
+std::vector<std::string> printedLines(const std::vector<PrintOperation>& printout) {
+    std::vector<std::string> lines;
+    for (const PrintedText& text : printedTexts(printout)) {
+        lines.push_back(text.text);
+    }
+    return lines;
+}
+
+/// The first page's title, summary line and column headings.
+std::vector<std::string> heading(const std::string& summary) {
+    return {"Result Statistics", summary, "No.", "Description", "Topic", "Reason", "Q\\Bank"};
+}
 
 TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     ASSERT_NE(shownWindow("Form5"), nullptr);
@@ -47,9 +65,16 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     QWidget* form4 = shownWindow("Form4");
     ASSERT_NE(form4, nullptr);
     EXPECT_EQ(controller->figures().window(), form4);
-    // Answer every question under the button where its correct answer is shown.
+    // Answer every question with the button beside the box that shows the
+    // answer the tree holds to be right.
+    QString firstAnswer;
     for (int p = 0; p < 15; ++p) {
-        click(child(form1, correctButton(p)));
+        QPushButton* right = test::rightAnswerButton(form1);
+        ASSERT_NE(right, nullptr);
+        if (p == 0) {
+            firstAnswer = right->text().left(1); // "b)"
+        }
+        click(right);
         click(child(form1, "Label21")); // Next
     }
     click(child(form1, "Label17")); // Finish
@@ -71,8 +96,7 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     const std::string first = "Question " + std::to_string(state->preparedTest.questionNumber[0]);
     EXPECT_EQ(child<QPlainTextEdit>(form3, "RichTextBox3")->toPlainText().toStdString(), first);
     EXPECT_EQ(child<QLineEdit>(form3, "Text1")->text(),
-              QStringLiteral("Your answer was: (%1)")
-                  .arg(QString::fromStdString(state->exam.shownCorrectLetter[0])));
+              QStringLiteral("Your answer was: (%1)").arg(firstAnswer));
     form4->hide();
     test::choose(child<QComboBox>(form3, "Combo2"), 0); // the answer's figure
     EXPECT_TRUE(form4->isVisible());
@@ -84,9 +108,8 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     // Print: every answer correct, so the headings alone.
     click(child(form2, "Command1"));
     ASSERT_EQ(printer.printed.size(), 1u);
-    const auto allCorrect = printedTexts(printer.printed[0]);
-    ASSERT_EQ(allCorrect.size(), 7u); // title, summary and the five headings
-    EXPECT_EQ(allCorrect[1].text, "Clouds  Test Percentage =  100 %    Passed");
+    EXPECT_EQ(printedLines(printer.printed[0]),
+              heading("Clouds  Test Percentage =  100 %    Passed"));
 
     click(child(form2, "Command2")); // End
     test::flushDeletes();
@@ -111,12 +134,14 @@ TEST_F(Session, PickExamFinishReviewPrintAndNewTest) {
     EXPECT_EQ(child<QLineEdit>(form2, "Text3(27)")->text(), "No Attempt");
     click(child(form2, "Command1"));
     ASSERT_EQ(printer.printed.size(), 2u);
-    const auto texts = printedTexts(printer.printed[1]);
-    ASSERT_GT(texts.size(), 1u);
-    EXPECT_EQ(texts[1].text, "Clouds  Test Percentage =  0 %    Failed");
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [](const PrintedText& t) { return t.text == "No Attempt"; }),
-              15);
+    // A row for every question: position, area, bank, reason, question number.
+    std::vector<std::string> expected = heading("Clouds  Test Percentage =  0 %    Failed");
+    for (int p = 0; p < 15; ++p) {
+        const std::string n = std::to_string(state->preparedTest.questionNumber[p]);
+        expected.insert(expected.end(),
+                        {" " + std::to_string(p + 1), "Clouds " + n, "Met", "No Attempt", " " + n});
+    }
+    EXPECT_EQ(printedLines(printer.printed[1]), expected);
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(fakes.programEnd.calls, 0);
 }

@@ -13,6 +13,7 @@
 #include "review/printout.h"
 #include "support/fakes.h"
 #include "support/jpeg.h"
+#include "support/needs.h"
 #include "support/recording_history.h"
 #include "support/temp_tree.h"
 
@@ -398,9 +399,9 @@ QStringList chartTexts(QChartView* view) {
                                     .boundingRect()
                                     .adjusted(margin, margin, -margin, -margin);
             EXPECT_TRUE(view->viewport()->rect().contains(drawn))
-                << text->toPlainText().toStdString() << " is cut at the chart's edge: "
-                << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
-                << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+                << text->toPlainText().toStdString() << " is cut at the chart's edge: " << drawn.x()
+                << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+                << view->viewport()->width() << "x" << view->viewport()->height();
             // Lines broken where the room ends read as one text.
             texts << text->toPlainText().simplified();
         }
@@ -525,8 +526,7 @@ TEST(Desktop, DISABLED_ProgressViewAtThisSize) {
 int main(int argc, char** argv) {
     const char* display = std::getenv("ATPL_TEST_DISPLAY");
     if (display == nullptr || *display == '\0') {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
+        if (atpl::test::underCi()) {
             std::fprintf(stderr, "no desktop to test on: scripts/setup-desktop.sh did not start "
                                  "one (ATPL_TEST_DISPLAY is not set)\n");
             return 1;

@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include <sstream>
+#include <tuple>
 
 namespace atpl {
 namespace {
@@ -247,6 +246,33 @@ TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
               "1,\"Ice \"\"rime\"\"\",Correct,c,37.5\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,2,Met,2,Medium,"
               "1,Fog,No Attempt,,\n");
+}
+
+TEST(ComputeProgress, PracticeDrawsItsOwnLineAfterTheCataloguesTests) {
+    Attempt practice = attempt("Missed questions: Met", at(2), 90, 75);
+    practice.practice = true;
+    // A catalogue test of the same name stays a line of its own.
+    Attempt sameName = attempt("Missed questions: Met", at(3), 40, 75);
+    Attempt practiceAgain = attempt("Missed questions: Met", at(4), 95, 80);
+    practiceAgain.practice = true;
+
+    const ProgressFigures figures =
+        ComputeProgress({attempt("Winds", at(1), 60, 75), practice, sameName, practiceAgain});
+
+    std::vector<std::tuple<QString, bool, std::vector<int>>> lines;
+    for (const TestProgress& test : figures.tests) {
+        std::vector<int> percentages;
+        for (const TestProgress::Point& point : test.points) {
+            percentages.push_back(point.percentage);
+        }
+        lines.emplace_back(test.testName, test.practice, percentages);
+    }
+    const std::vector<std::tuple<QString, bool, std::vector<int>>> expected{
+        {"Missed questions: Met", false, {40}},
+        {"Winds", false, {60}},
+        {"Missed questions: Met", true, {90, 95}},
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

@@ -398,7 +398,10 @@ TEST_F(HistoryFile, AWriteCutShortIsRolledBackWhenRead) {
         ASSERT_TRUE(query.exec("DELETE FROM question"));
         ASSERT_TRUE(query.exec("UPDATE attempt SET test_name = 'half-written'"));
         for (int i = 0; i < 300; ++i) {
-            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO attempt VALUES (%1, 'x', 'x', 'x', "
+            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO attempt (id, finished_at,"
+                                                  " primary_area, test_name, pass_mark,"
+                                                  " total_points, marks, percentage, verdict,"
+                                                  " minutes_used) VALUES (%1, 'x', 'x', 'x', "
                                                   "0, 0, 0, 0, 'x', 0)")
                                        .arg(100 + i)));
         }
@@ -523,6 +526,36 @@ TEST_F(HistoryFile, ForgettingSaysWhatItDeleted) {
     EXPECT_EQ(forgotten.damaged, std::vector<QString>{aside});
     EXPECT_FALSE(forgotten.error);
     EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(HistoryFile, KeepsPracticeApartInAFileOfAnEarlierSchema) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    runSql(path, kFirstSchemaWithAnAttempt);
+    // Read as it is, the attempts kept before are the catalogue's tests.
+    ASSERT_EQ(history.attempts(QString(), 10).size(), 1U);
+    EXPECT_FALSE(history.attempts(QString(), 10)[0].practice);
+
+    Attempt practice = sample("Meteorology", "Missed questions: Meteorology", 2);
+    practice.practice = true;
+    ASSERT_EQ(history.keep(practice, std::nullopt).id, 2);
+    Attempt catalogue = sample("Meteorology", "Clouds", 3);
+    ASSERT_EQ(history.keep(catalogue, std::nullopt).id, 3);
+
+    const std::vector<Attempt> kept = history.attempts(QStringLiteral("Meteorology"), 10);
+    ASSERT_EQ(kept.size(), 3U);
+    EXPECT_FALSE(kept[0].practice);
+    EXPECT_EQ(kept[1], withId(practice, 2));
+    EXPECT_EQ(kept[2], withId(catalogue, 3));
+    std::string error;
+    const std::vector<Attempt> all = history.everything(&error);
+    ASSERT_EQ(all.size(), 3U) << error;
+    EXPECT_EQ(all[1], withId(practice, 2));
+    EXPECT_FALSE(all[2].practice);
+
+    // A further Finish keeps it practice.
+    practice.marks = 0;
+    EXPECT_EQ(history.keep(practice, 2).id, 2);
+    EXPECT_TRUE(history.attempts(QString(), 10)[1].practice);
 }
 
 } // namespace

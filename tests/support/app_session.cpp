@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace atpl::test {
@@ -24,7 +25,12 @@ void writeSessionTree(const bank::TreeWriter& writer) {
     for (int n = 1; n <= 30; ++n) {
         rows.push_back({"1", "Met", std::to_string(n), "0"});
         bank::Question q;
-        q.text = "Question " + std::to_string(n);
+        const std::string number = std::to_string(n);
+        q.text = "Question " + number;
+        q.answerA = "Wrong a " + number;
+        q.answerB = "Right " + number;
+        q.answerC = "Wrong c " + number;
+        q.answerD = "Wrong d " + number;
         q.correct = "b";
         writer.writeQuestion("Met", n, q);
         bank::Reference ref;
@@ -53,10 +59,6 @@ void AppSession::pick(const char* test) const {
     pickSessionTest(test);
 }
 
-const char* AppSession::correctButton(int position) const {
-    return correctAnswerButton(*state, position);
-}
-
 void pickSessionTest(const char* test) {
     QWidget* dialog = shownWindow("Dialog");
     ASSERT_NE(dialog, nullptr) << "no selection window";
@@ -70,6 +72,30 @@ void pickSessionTest(const char* test) {
     list->setCurrentItem(items.front());
     click(child<QPushButton>(dialog, "OKButton"));
     flushDeletes();
+}
+
+QPushButton* rightAnswerButton(const QWidget* form1) {
+    const auto* question = child<QPlainTextEdit>(form1, "RichTextBox1");
+    if (question == nullptr) {
+        return nullptr;
+    }
+    const QString number = question->toPlainText().section(QLatin1Char(' '), 1);
+    const QString right = QStringLiteral("Right ") + number;
+    // Answer box RichTextBox2..5 sits beside button Command1..4.
+    QPushButton* found = nullptr;
+    for (int box = 2; box <= 5; ++box) {
+        const auto* answer = child<QPlainTextEdit>(form1, QStringLiteral("RichTextBox%1").arg(box));
+        if (answer != nullptr && answer->isVisible() && answer->toPlainText() == right) {
+            if (found != nullptr) {
+                ADD_FAILURE() << "two boxes show " << right.toStdString();
+                return nullptr;
+            }
+            found = child<QPushButton>(form1, QStringLiteral("Command%1").arg(box - 1));
+        }
+    }
+    EXPECT_NE(found, nullptr) << "no box shows " << right.toStdString() << " for "
+                              << question->toPlainText().toStdString();
+    return found;
 }
 
 const char* correctAnswerButton(const ProgramState& state, int position) {

@@ -8,19 +8,30 @@
 
 #include <memory>
 
+class QPushButton;
+
 namespace atpl::test {
 
 /// One area, "Meteorology", with two tests: "Clouds" (30 minutes: 15 Medium
 /// points from a bank of 30 one-point questions whose correct answer is b)
-/// and "Broken", whose bank index is missing. Question n has the area of
-/// knowledge "Clouds n", lists the figures Chart (a picture), Gone (no file)
-/// and Broken (no picture) for its question, and Chart for its answer.
+/// and "Broken", whose bank index is missing. Question n reads "Question n";
+/// its answers are "Wrong a n", "Right n" (b), "Wrong c n" and "Wrong d n".
+/// It has the area of knowledge "Clouds n", lists the figures Chart (a
+/// picture), Gone (no file) and Broken (no picture) for its question, and
+/// Chart for its answer.
 void writeSessionTree(const bank::TreeWriter& writer);
 
 /// Chooses Meteorology and test in the shown selection window and clicks OK.
 void pickSessionTest(const char* test);
 
-/// The exam's answer button under which position shows its correct answer.
+/// The exam window's answer button beside the box that shows "Right n" for
+/// the "Question n" it shows: found from the texts on the screen alone, not
+/// from what the program holds to be correct. A failure and nullptr when no
+/// box, or more than one, shows it.
+[[nodiscard]] QPushButton* rightAnswerButton(const QWidget* form1);
+
+/// The exam's answer button under which position shows the answer the
+/// program records as correct; for trees whose answers say nothing of it.
 [[nodiscard]] const char* correctAnswerButton(const ProgramState& state, int position);
 
 /// The program on a session tree, started.
@@ -32,9 +43,6 @@ struct AppSession {
 
     /// Chooses Meteorology and test in the shown selection window and clicks OK.
     void pick(const char* test) const;
-    /// The exam's answer button under which position p shows its correct answer.
-    [[nodiscard]] const char* correctButton(int position) const;
-
     TempTree tree;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     FakeServices fakes{tree.root()};

@@ -24,7 +24,7 @@ inline void PrintTo(const Attempt& a, std::ostream* os) {
     for (const QuestionRecord& q : a.questions) {
         PrintTo(q, os);
     }
-    *os << "]}";
+    *os << "]" << (a.practice ? ", practice" : "") << "}";
 }
 
 inline void PrintTo(const AreaShare& s, std::ostream* os) {

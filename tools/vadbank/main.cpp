@@ -5,6 +5,7 @@
 #include "import_output.h"
 #include "moodle_export.h"
 #include "moodle_import.h"
+#include "stats_check.h"
 #include "text_imports.h"
 #include "tree_build.h"
 #include "tree_check.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,11 @@ constexpr const char* kUsage =
     "  vadbank check DATA_ROOT [--runs N]\n"
     "      Reports every fault with its file and prepares every test N times\n"
     "      (default 2000). Exit status 0 only when the tree is sound.\n"
+    "  vadbank check --stats STATS.csv DATA_ROOT [--sources SOURCE_DIR]\n"
+    "      Lists the questions flagged in the statistics of atpl-results report\n"
+    "      --stats-csv, each with its line in SOURCE_DIR/banks/BANK.yaml when the\n"
+    "      sources are given, else its file in the tree. Exit status 0 only when\n"
+    "      none is flagged.\n"
     "  vadbank import-moodle FILE.xml SOURCE_DIR [--force] [--transliterate]\n"
     "  vadbank import-gift FILE SOURCE_DIR [--force] [--transliterate]\n"
     "  vadbank import-aiken FILE SOURCE_DIR [--force] [--transliterate]\n"
@@ -153,11 +160,37 @@ int dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+/// The flagged questions of a statistics file.
+int checkStats(const std::string& statsFile, const std::string& dataRoot,
+               const std::optional<std::string>& sources) {
+    QFile file(QString::fromStdString(statsFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "vadbank check: " << statsFile << ": cannot be read\n";
+        return 1;
+    }
+    StatsListing listing;
+    try {
+        listing = ListFlaggedQuestions(file.readAll().toStdString(), dataRoot,
+                                       sources ? std::optional<fs::path>(*sources) : std::nullopt);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vadbank check: " << statsFile << ", " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << listing.text << listing.flagged << " flagged question(s).\n";
+    return listing.flagged == 0 ? 0 : 1;
+}
+
 int check(const std::vector<std::string>& args) {
     CheckOptions options;
     std::vector<std::string> positional;
+    std::optional<std::string> stats;
+    std::optional<std::string> sources;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--runs" && i + 1 < args.size()) {
+        if (args[i] == "--stats" && i + 1 < args.size()) {
+            stats = args[++i];
+        } else if (args[i] == "--sources" && i + 1 < args.size()) {
+            sources = args[++i];
+        } else if (args[i] == "--runs" && i + 1 < args.size()) {
             try {
                 options.runs = std::stoi(args[++i]);
             } catch (const std::exception&) {
@@ -181,6 +214,13 @@ int check(const std::vector<std::string>& args) {
     if (!fs::is_directory(positional[0])) {
         std::cerr << "vadbank check: " << positional[0] << " is not a folder\n";
         return 1;
+    }
+    if (stats) {
+        return checkStats(*stats, positional[0], sources);
+    }
+    if (sources) {
+        std::cerr << "vadbank check: --sources goes with --stats\n" << kUsage;
+        return 2;
     }
     ProgressBar bar;
     options.progress = [&](double fraction, const std::string& what) {

@@ -12,6 +12,8 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QScrollArea>
@@ -370,7 +372,11 @@ QString areasText(const ProgressFigures& figures) {
 ProgressView::ProgressView(QWidget* backdrop)
     : QWidget(backdrop), title_(new QLabel(this)), percentages_(chartView(this, "Percentages")),
       areas_(chartView(nullptr, "Areas")), areaScroll_(new QScrollArea(this)),
-      empty_(new QLabel(this)), legend_(new QLabel(this)), areasInWords_(new QLabel(this)) {
+      empty_(new QLabel(this)), legend_(new QLabel(this)),
+      missedTitle_(new QLabel(QStringLiteral("Questions you keep missing"), this)),
+      missedList_(new QListWidget(this)),
+      practise_(new QPushButton(QStringLiteral("Practise these"), this)),
+      areasInWords_(new QLabel(this)) {
     setObjectName(QStringLiteral("Progress"));
     setAutoFillBackground(true);
     title_->setWordWrap(true);
@@ -402,6 +408,16 @@ ProgressView::ProgressView(QWidget* backdrop)
     charts_->addWidget(areaScroll_, 1);
     charts_->addWidget(areasInWords_, 1);
     layout->addLayout(charts_, 1);
+    missedTitle_->setObjectName(QStringLiteral("MissedTitle"));
+    missedList_->setObjectName(QStringLiteral("MissedQuestions"));
+    missedList_->setWordWrap(true);
+    missedList_->setSelectionMode(QAbstractItemView::NoSelection);
+    practise_->setObjectName(QStringLiteral("PractiseMissed"));
+    connect(practise_, &QPushButton::clicked, this, &ProgressView::practiseAsked);
+    layout->addWidget(missedTitle_);
+    layout->addWidget(missedList_, 1);
+    layout->addWidget(practise_, 0, Qt::AlignLeft);
+    showMissed({});
     hide();
 }
 
@@ -454,6 +470,9 @@ void ProgressView::arrange() {
     title_->setFont(titleFont);
     empty_->setFont(font);
     legend_->setFont(font);
+    missedTitle_->setFont(font);
+    missedList_->setFont(font);
+    practise_->setFont(font);
     const bool sideBySide = width() >= kSideBySide;
     charts_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (figures_.tests.empty()) {
@@ -480,6 +499,15 @@ void ProgressView::arrange() {
                              rowHeight *
                                  static_cast<int>(std::max<std::size_t>(figures_.areas.size(), 1)));
     percentages_->setMinimumHeight(QFontMetrics(font).lineSpacing() * 12);
+}
+
+void ProgressView::showMissed(const QStringList& entries) {
+    missedList_->clear();
+    missedList_->addItems(entries);
+    const bool any = !entries.isEmpty();
+    missedTitle_->setVisible(any);
+    missedList_->setVisible(any);
+    practise_->setVisible(any);
 }
 
 void ProgressView::placeBeside(const QRect& window) {

@@ -9,6 +9,8 @@
 
 class QBoxLayout;
 class QLabel;
+class QListWidget;
+class QPushButton;
 class QScrollArea;
 
 class QChartView;
@@ -29,6 +31,14 @@ public:
     /// room: smaller type when narrow, the charts side by side when wide.
     void placeBeside(const QRect& window);
 
+    /// Lists the questions the candidate keeps missing, one entry each, with
+    /// the button that practises them; with none, both are hidden.
+    void showMissed(const QStringList& entries);
+
+signals:
+    /// "Practise these" was clicked.
+    void practiseAsked();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -39,14 +49,17 @@ private:
     ProgressFigures figures_;
     QString primaryArea_;
     bool arranged_ = false; // the figures are drawn for the view's present size
-    QBoxLayout* charts_;
+    QBoxLayout* charts_ = nullptr;
     QLabel* title_;
     QChartView* percentages_;
     QChartView* areas_;
     QScrollArea* areaScroll_;
-    QLabel* empty_;  // "nothing practised yet"
-    QLabel* legend_; // the tests' names and colours, whole
-    QLabel* areasInWords_; // the areas where the chart has no room for their names
+    QLabel* empty_;           // "nothing practised yet"
+    QLabel* legend_;          // the tests' names and colours, whole
+    QLabel* missedTitle_;     // "Questions you keep missing"
+    QListWidget* missedList_; // "MissedQuestions"
+    QPushButton* practise_;   // "PractiseMissed": "Practise these"
+    QLabel* areasInWords_;    // the areas where the chart has no room for their names
 };
 
 } // namespace atpl::ui
