@@ -104,32 +104,48 @@ TEST(ManualPages, AtplPracticeExplainsEveryOptionOfItsHelp) {
         << historyFile.toStdString();
 }
 
-TEST(ManualPages, VadbankExplainsEveryCommandAndOptionOfItsHelp) {
-    const QString help = helpOf(ATPL_VADBANK);
-    // "  vadbank build SOURCE_DIR DATA_ROOT [--force]": the commands and their options.
+/// A program whose help lists "  NAME COMMAND ...": each command in the
+/// page's synopsis and among its commands, each option explained.
+void expectCommandsAndOptionsExplained(const char* program, const QString& name,
+                                       const QString& someCommand, const QString& someOption) {
+    const QString help = helpOf(program);
     QStringList commands;
-    static const QRegularExpression usage(QStringLiteral(R"(^\s+vadbank ([a-z][\w-]*))"),
-                                          QRegularExpression::MultilineOption);
+    const QRegularExpression usage(QStringLiteral(R"(^\s+)") + QRegularExpression::escape(name) +
+                                       QStringLiteral(R"( ([a-z][\w-]*))"),
+                                   QRegularExpression::MultilineOption);
     for (const auto& match : usage.globalMatch(help)) {
-        commands.append(match.captured(1));
+        if (!commands.contains(match.captured(1))) {
+            commands.append(match.captured(1));
+        }
     }
-    ASSERT_TRUE(commands.contains(QStringLiteral("build"))) << help.toStdString();
-    ASSERT_TRUE(commands.contains(QStringLiteral("export-moodle"))) << help.toStdString();
+    ASSERT_TRUE(commands.contains(someCommand)) << help.toStdString();
 
-    const auto page = sectionsOf(QStringLiteral("vadbank.1"));
+    const auto page = sectionsOf(name + QStringLiteral(".1"));
     for (const QString& command : commands) {
         SCOPED_TRACE(command.toStdString());
-        EXPECT_TRUE(page.value(QStringLiteral("SYNOPSIS"))
-                        .contains(QRegularExpression(QStringLiteral("\\nvadbank ") +
-                                                     QRegularExpression::escape(command) +
-                                                     QStringLiteral("\\s"))))
+        EXPECT_TRUE(
+            page.value(QStringLiteral("SYNOPSIS"))
+                .contains(QRegularExpression(
+                    QStringLiteral("\\n") + QRegularExpression::escape(name) + QLatin1Char(' ') +
+                    QRegularExpression::escape(command) + QStringLiteral("\\s"))))
             << "not in SYNOPSIS";
         EXPECT_TRUE(holdsWord(page.value(QStringLiteral("COMMANDS")), command))
             << "no entry in COMMANDS";
     }
     const QStringList options = optionsIn(help);
-    ASSERT_TRUE(options.contains(QStringLiteral("--force"))) << help.toStdString();
+    ASSERT_TRUE(options.contains(someOption)) << help.toStdString();
     expectExplained(page, options);
+}
+
+TEST(ManualPages, VadbankExplainsEveryCommandAndOptionOfItsHelp) {
+    // "  vadbank build SOURCE_DIR DATA_ROOT [--force]": the commands and their options.
+    expectCommandsAndOptionsExplained(ATPL_VADBANK, QStringLiteral("vadbank"),
+                                      QStringLiteral("export-moodle"), QStringLiteral("--force"));
+}
+
+TEST(ManualPages, AtplResultsExplainsEveryCommandAndOptionOfItsHelp) {
+    expectCommandsAndOptionsExplained(ATPL_RESULTS, QStringLiteral("atpl-results"),
+                                      QStringLiteral("report"), QStringLiteral("--stats-csv"));
 }
 
 } // namespace
