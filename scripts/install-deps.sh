@@ -10,7 +10,7 @@ packages=(
   fonts-liberation fonts-ebgaramond fontconfig locales
   cups printer-driver-cups-pdf poppler-utils
   python3
-  xvfb openbox x11-utils xdotool chromium
+  xvfb openbox x11-utils x11-xserver-utils xdotool chromium
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 

@@ -68,7 +68,7 @@ done
 fc-cache >"$logs/fc-cache" 2>&1 || fail "fc-cache failed: $(tail -n 5 "$logs/fc-cache")"
 
 if ! x_running; then
-  setsid Xvfb "$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
+  setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
   started+=($!)
   wait_for x_running || not_started Xvfb "${started[-1]}" "$logs/xvfb"
 fi

@@ -3,6 +3,9 @@
 // stays in front of the exam window when the candidate clicks in it, and the
 // figure window holds its picture with no empty band. Real clicks come from
 // xdotool, the stacking order from the window manager, pixels from the screen.
+// The progress view, at screens from 1024x768 to 2560x1600 at scale 2 (the
+// screen resized by RandR, each size in a process of its own), stays beside
+// the selection window and shows every text whole.
 #include "app/app_controller.h"
 #include "app/command_line.h"
 #include "common/ui/layout.h"
@@ -11,20 +14,27 @@
 #include "support/fakes.h"
 #include "support/jpeg.h"
 #include "support/needs.h"
+#include "support/recording_history.h"
 #include "support/temp_tree.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -269,6 +279,245 @@ TEST(Desktop, WindowsAreFramedWholeAndStackedAsDesigned) {
         ASSERT_TRUE(close(shot.pixelColor(x, shot.height() / 2)))
             << "column " << x << " of " << shot.width();
     }
+}
+
+/// The screen of the display resized to width x height through RandR; false
+/// when the display cannot take that size.
+bool resizeScreen(int width, int height) {
+    const QString query = run(QStringLiteral("xrandr"), {});
+    // "screen connected 1600x1200+0+0 ..." names the one output of the display.
+    QString output;
+    for (const QString& line : query.split('\n')) {
+        if (line.contains(QStringLiteral(" connected"))) {
+            output = line.section(' ', 0, 0);
+            break;
+        }
+    }
+    if (output.isEmpty()) {
+        return false;
+    }
+    const QString mode = QStringLiteral("%1x%2").arg(width).arg(height);
+    if (!query.contains(QRegularExpression(QStringLiteral("^\\s+%1\\s").arg(mode),
+                                           QRegularExpression::MultilineOption))) {
+        // A mode of that size; a virtual screen keeps no timings.
+        QProcess::execute(QStringLiteral("xrandr"),
+                          {QStringLiteral("--newmode"), mode, QStringLiteral("0"),
+                           QString::number(width), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("0"), QString::number(height), QStringLiteral("0"),
+                           QStringLiteral("0"), QStringLiteral("0")});
+        QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, mode});
+    }
+    return QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--output"), output,
+                                                        QStringLiteral("--mode"), mode}) == 0;
+}
+
+struct ScreenCase {
+    int width;
+    int height;
+    int scale;
+};
+
+constexpr std::array<ScreenCase, 5> kScreens{
+    {{1024, 768, 1}, {1280, 1024, 1}, {1920, 1080, 1}, {1280, 1024, 2}, {2560, 1600, 2}}};
+
+TEST(Desktop, ProgressViewFitsBesideTheSelectionAtEverySize) {
+    const QSize before = QGuiApplication::primaryScreen()->geometry().size();
+    for (const ScreenCase& screen : kScreens) {
+        const QString name = QStringLiteral("%1x%2 at scale %3")
+                                 .arg(screen.width)
+                                 .arg(screen.height)
+                                 .arg(screen.scale);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(resizeScreen(screen.width, screen.height))
+            << "the display cannot take this size (scripts/setup-desktop.sh makes it 2560x1600)";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(screen.scale));
+        environment.insert(QStringLiteral("ATPL_PROGRESS_SCREEN"),
+                           QStringLiteral("%1x%2").arg(screen.width).arg(screen.height));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=Desktop.DISABLED_ProgressViewAtThisSize")});
+        const bool finished = child.waitForFinished(3 * kDeadlineMs);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished(kDeadlineMs);
+        }
+        const QString said = QString::fromUtf8(child.readAll());
+        EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << said.toStdString();
+    }
+    resizeScreen(before.width(), before.height());
+}
+
+/// A small history: a day of attempts at one test, a few at a test with a
+/// long name in another primary area, an area of knowledge never answered
+/// correctly.
+void addHistory(test::RecordingHistory& history) {
+    const QDateTime start(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    const std::array<QString, 3> areas{QStringLiteral("General Navigation"),
+                                       QStringLiteral("Radio Navigation Aids"),
+                                       QStringLiteral("Meteorology")};
+    for (int n = 0; n < 12; ++n) {
+        Attempt attempt;
+        attempt.finishedAt = start.addSecs(n < 8 ? n * 3600 : (n - 6) * 86400);
+        const bool radio = n % 3 == 2;
+        attempt.primaryArea =
+            radio ? QStringLiteral("Radio Navigation") : QStringLiteral("Navigation");
+        attempt.testName = radio ? QStringLiteral("Radio Navigation Aids and Procedures")
+                                 : QStringLiteral("Charts");
+        attempt.passMark = radio ? 70 : 75;
+        attempt.totalPoints = 20;
+        attempt.marks = 6 + n;
+        attempt.percentage = attempt.marks * 5;
+        attempt.verdict = attempt.percentage >= attempt.passMark ? QStringLiteral("Passed")
+                                                                 : QStringLiteral("Failed");
+        for (int q = 0; q < 6; ++q) {
+            QuestionRecord question;
+            question.position = q;
+            question.areaOfKnowledge = areas[static_cast<std::size_t>(q % 3)];
+            question.outcome = q % 3 == 2 || (q + n) % 4 == 0 ? QStringLiteral("Wrong")
+                                                              : QStringLiteral("Correct");
+            attempt.questions.push_back(question);
+        }
+        history.add(attempt);
+    }
+}
+
+/// The texts a chart draws: its title and its axes' labels, each wholly
+/// inside the chart.
+QStringList chartTexts(QChartView* view) {
+    QStringList texts;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text != nullptr && text->isVisible()) {
+            // The text, within the margin its item keeps around it.
+            const auto margin = static_cast<int>(text->document()->documentMargin());
+            const QRect drawn = view->mapFromScene(text->sceneBoundingRect())
+                                    .boundingRect()
+                                    .adjusted(margin, margin, -margin, -margin);
+            EXPECT_TRUE(view->viewport()->rect().contains(drawn))
+                << text->toPlainText().toStdString() << " is cut at the chart's edge: " << drawn.x()
+                << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+                << view->viewport()->width() << "x" << view->viewport()->height();
+            // Lines broken where the room ends read as one text.
+            texts << text->toPlainText().simplified();
+        }
+    }
+    return texts;
+}
+
+// Run by the test above, once for each size, in a process of its own.
+TEST(Desktop, DISABLED_ProgressViewAtThisSize) {
+    const QStringList size = qEnvironmentVariable("ATPL_PROGRESS_SCREEN").split('x');
+    ASSERT_EQ(size.size(), 2);
+    const double scale = qEnvironmentVariableIntValue("QT_SCALE_FACTOR");
+    const QSize pixels(size[0].toInt(), size[1].toInt());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry().size() * scale, pixels);
+
+    test::TempTree tree;
+    writeTree(tree.writer());
+    ProgramState state;
+    test::FakeServices fakes{tree.root()};
+    NoPrinter printer;
+    test::RecordingHistory history;
+    addHistory(history);
+    test::SetWallClock wallClock;
+    ui::AppController controller(state, fakes.services, printer, history, wallClock);
+    controller.start();
+    controller.settleHistory();
+
+    QWidget* dialog = visibleWindow("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    waitForFrame(dialog);
+    QWidget* backdrop = visibleWindow("Form5");
+    ASSERT_NE(backdrop, nullptr);
+    auto* progress = backdrop->findChild<QWidget*>(QStringLiteral("Progress"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return progress != nullptr && progress->isVisible(); }, kDeadlineMs));
+    QTest::qWait(200); // laid out and drawn
+    const QString shots = qEnvironmentVariable("ATPL_DESKTOP_SHOTS");
+    if (!shots.isEmpty()) {
+        screen->grabWindow(0).save(QDir(shots).filePath(QStringLiteral("progress-%1x%2-scale%3.png")
+                                                            .arg(pixels.width())
+                                                            .arg(pixels.height())
+                                                            .arg(scale)));
+    }
+
+    // Beside the selection window, on the screen, and using the room there is.
+    const QRect view(progress->mapToGlobal(QPoint(0, 0)), progress->size());
+    const QRect selection = dialog->frameGeometry();
+    EXPECT_FALSE(view.intersects(selection));
+    EXPECT_TRUE(screen->geometry().contains(view));
+    const QRect whole = screen->geometry();
+    const std::array<QRect, 4> rooms{
+        QRect(QPoint(selection.right() + 1, whole.top()), whole.bottomRight()),
+        QRect(whole.topLeft(), QPoint(selection.left() - 1, whole.bottom())),
+        QRect(QPoint(whole.left(), selection.bottom() + 1), whole.bottomRight()),
+        QRect(whole.topLeft(), QPoint(whole.right(), selection.top() - 1))};
+    int room = 0;
+    for (const QRect& free : rooms) {
+        if (free.isValid()) {
+            room = std::max(room, std::min(free.width(), 1100) * std::min(free.height(), 760));
+        }
+    }
+    EXPECT_GE(view.width() * view.height(), room / 2)
+        << view.width() << "x" << view.height() << " of " << room;
+
+    // Every label shows its text whole, inside the view.
+    for (QLabel* label : progress->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) {
+            continue;
+        }
+        SCOPED_TRACE(label->text().toStdString());
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : label->sizeHint().width() <= label->width();
+        EXPECT_TRUE(fits) << label->width() << "x" << label->height();
+        EXPECT_TRUE(
+            progress->rect().contains(QRect(label->mapTo(progress, QPoint(0, 0)), label->size())));
+    }
+    // The legend names every test whole.
+    auto* legend = progress->findChild<QLabel*>(QStringLiteral("Legend"));
+    ASSERT_NE(legend, nullptr);
+    QTextDocument legendText;
+    legendText.setHtml(legend->text());
+    const QString legendShown = legendText.toPlainText().replace(QChar(0xa0), ' ');
+    for (const char* test :
+         {"Charts (Navigation)", "Radio Navigation Aids and Procedures (Radio Navigation)"}) {
+        EXPECT_TRUE(legendShown.contains(QLatin1String(test))) << legendShown.toStdString();
+    }
+    // No chart cuts a title or a label short; every area is named with its value.
+    auto* percentages = progress->findChild<QChartView*>(QStringLiteral("Percentages"));
+    auto* areas = progress->findChild<QChartView*>(QStringLiteral("Areas"));
+    ASSERT_NE(percentages, nullptr);
+    ASSERT_NE(areas, nullptr);
+    for (QChartView* chart : {percentages, areas}) {
+        if (!chart->isVisible()) {
+            continue;
+        }
+        SCOPED_TRACE(chart->objectName().toStdString());
+        const QStringList texts = chartTexts(chart);
+        EXPECT_FALSE(texts.isEmpty());
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+                << text.toStdString();
+        }
+    }
+    // Where the view is too narrow for the chart, the areas are told in words.
+    auto* inWords = progress->findChild<QLabel*>(QStringLiteral("AreasInWords"));
+    ASSERT_NE(inWords, nullptr);
+    QTextDocument wordsText;
+    wordsText.setHtml(inWords->text());
+    const QString areaTexts =
+        areas->isVisible() ? chartTexts(areas).join('\n') : wordsText.toPlainText().simplified();
+    for (const char* area : {"General Navigation", "Radio Navigation Aids", "Meteorology"}) {
+        EXPECT_TRUE(areaTexts.contains(QLatin1String(area))) << areaTexts.toStdString();
+    }
+    EXPECT_TRUE(areaTexts.contains(QStringLiteral("0 % of"))) << areaTexts.toStdString();
 }
 
 } // namespace

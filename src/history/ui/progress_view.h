@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,8 +26,9 @@ public:
     /// Draws the figures of the attempts of primaryArea (every area when empty).
     void showFigures(const ProgressFigures& figures, const QString& primaryArea);
 
-    /// Places the view beside window (in screen coordinates) on the side with
-    /// more room.
+    /// Places the view beside window (in screen coordinates) on the side of
+    /// it, or above or below it, with most room, and lays it out for that
+    /// room: smaller type when narrow, the charts side by side when wide.
     void placeBeside(const QRect& window);
 
     /// Lists the questions the candidate keeps missing, one entry each, with
@@ -37,7 +39,17 @@ signals:
     /// "Practise these" was clicked.
     void practiseAsked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /// Fonts, the charts' arrangement and the date labels for the width.
+    void arrange();
+
+    ProgressFigures figures_;
+    QString primaryArea_;
+    bool arranged_ = false; // the figures are drawn for the view's present size
+    QBoxLayout* charts_ = nullptr;
     QLabel* title_;
     QChartView* percentages_;
     QChartView* areas_;
@@ -47,6 +59,7 @@ private:
     QLabel* missedTitle_;     // "Questions you keep missing"
     QListWidget* missedList_; // "MissedQuestions"
     QPushButton* practise_;   // "PractiseMissed": "Practise these"
+    QLabel* areasInWords_;    // the areas where the chart has no room for their names
 };
 
 } // namespace atpl::ui
