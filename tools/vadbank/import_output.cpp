@@ -1,33 +1,16 @@
 #include "import_output.h"
 
-#include <atomic>
-#include <chrono>
+#include "folder_swap.h"
+
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace atpl::bank {
 namespace {
-
-fs::path beside(const fs::path& target, const std::string& tag) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name(1, '.');
-    name += target.filename().string();
-    name += '.';
-    name += tag;
-    name += '-';
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(stamp);
-    name += '-';
-    name += std::to_string(counter++);
-    return target.parent_path() / name;
-}
 
 /// Every file and folder below dir, relative to it, in the form the record holds.
 std::set<std::string> entriesBelow(const fs::path& dir, std::set<std::string>* folders = nullptr) {
@@ -88,29 +71,12 @@ void writeImportFolder(const BankSource& source, const fs::path& requested, bool
     if (!out.has_filename()) {
         out = out.parent_path();
     }
-    if (out == out.root_path()) {
-        throw SourceError(out.string() + ": refusing to write to the file system's root");
-    }
-    std::error_code ec;
-    const bool exists = fs::exists(out, ec);
-    if (exists) {
-        if (!fs::is_directory(out, ec)) {
-            throw SourceError(out.string() + ": exists and is not a folder");
-        }
-        if (!fs::is_empty(out, ec)) {
-            if (!replace) {
-                throw SourceError(out.string() +
-                                  ": not empty (use --force to replace an earlier import)");
-            }
-            if (const auto why = notAnImport(out)) {
-                throw SourceError(*why);
-            }
-        }
-    }
-    fs::create_directories(out.parent_path());
-    const fs::path temp = beside(out, "importing");
-    try {
-        fs::create_directory(temp);
+    FolderReplacement how;
+    how.replace = replace;
+    how.notEmpty = ": not empty (use --force to replace an earlier import)";
+    how.whyKeep = notAnImport;
+    how.work = "importing";
+    writeFolderWhole(out, how, [&](const fs::path& temp) {
         writeSourceDir(source, temp);
         std::string record;
         for (const auto& file : entriesBelow(temp)) {
@@ -120,24 +86,7 @@ void writeImportFolder(const BankSource& source, const fs::path& requested, bool
         if (!fs::exists(temp / kImportRecord)) {
             throw SourceError((out / kImportRecord).string() + ": cannot be written");
         }
-    } catch (...) {
-        fs::remove_all(temp, ec);
-        throw;
-    }
-    if (exists) {
-        const fs::path old = beside(out, "old");
-        fs::rename(out, old);
-        try {
-            fs::rename(temp, out);
-        } catch (...) {
-            fs::rename(old, out, ec);
-            fs::remove_all(temp, ec);
-            throw;
-        }
-        fs::remove_all(old, ec);
-    } else {
-        fs::rename(temp, out);
-    }
+    });
 }
 
 } // namespace atpl::bank

@@ -1,5 +1,7 @@
 #include "tree_build.h"
 
+#include "folder_swap.h"
+
 #include "catalogue/catalogue.h"
 #include "common/data_root.h"
 #include "common/errors.h"
@@ -12,13 +14,10 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <chrono>
 #include <limits>
 #include <regex>
 
-#include <unistd.h>
 
 namespace atpl::bank {
 namespace fs = std::filesystem;
@@ -126,77 +125,22 @@ bool looksLikeSource(const fs::path& dir) {
     return true;
 }
 
-fs::path siblingName(const fs::path& target, const std::string& tag) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    // Appended piece by piece rather than "." + ...: GCC 12 at -O3 warns falsely
-    // (-Wrestrict) about the inlined copy of a literal into a string.
-    std::string name(1, '.');
-    name += target.filename().string();
-    name += '.';
-    name += tag;
-    name += '-';
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(stamp);
-    name += '-';
-    name += std::to_string(counter++);
-    return target.parent_path() / name;
-}
-
 /// Builds into a temporary sibling and moves it into place only when done.
 void replaceAtomically(const fs::path& requested, bool replace, bool replaceHint,
                        const std::function<bool(const fs::path&)>& mayReplace,
                        const std::string& kind, const std::function<void(const fs::path&)>& fill) {
-    const fs::path target = fs::absolute(requested).lexically_normal();
-    fs::path clean = target;
-    if (!clean.has_filename()) {
-        clean = clean.parent_path();
-    }
-    if (clean == clean.root_path()) {
-        throw SourceError(clean.string() + ": refusing to write to the file system's root");
-    }
-    std::error_code ec;
-    const bool exists = fs::exists(clean, ec);
-    if (exists) {
-        if (!fs::is_directory(clean, ec)) {
-            throw SourceError(clean.string() + ": exists and is not a folder");
+    FolderReplacement how;
+    how.replace = replace;
+    how.notEmpty = replaceHint ? ": not empty (use --force to replace it)"
+                               : ": not empty; choose a new folder";
+    how.whyKeep = [&](const fs::path& folder) -> std::optional<std::string> {
+        if (mayReplace(folder)) {
+            return std::nullopt;
         }
-        if (!fs::is_empty(clean, ec)) {
-            if (!replace) {
-                throw SourceError(clean.string() + (replaceHint
-                                                        ? ": not empty (use --force to replace it)"
-                                                        : ": not empty; choose a new folder"));
-            }
-            if (!mayReplace(clean)) {
-                throw SourceError(clean.string() + ": holds more than " + kind +
-                                  "; refusing to replace it");
-            }
-        }
-    }
-    fs::create_directories(clean.parent_path());
-    const fs::path temp = siblingName(clean, "building");
-    try {
-        fs::create_directory(temp);
-        fill(temp);
-    } catch (...) {
-        fs::remove_all(temp, ec);
-        throw;
-    }
-    if (exists) {
-        const fs::path old = siblingName(clean, "old");
-        fs::rename(clean, old);
-        try {
-            fs::rename(temp, clean);
-        } catch (...) {
-            fs::rename(old, clean, ec);
-            fs::remove_all(temp, ec);
-            throw;
-        }
-        fs::remove_all(old, ec);
-    } else {
-        fs::rename(temp, clean);
-    }
+        return folder.string() + ": holds more than " + kind + "; refusing to replace it";
+    };
+    how.work = "building";
+    writeFolderWhole(requested, how, fill);
 }
 
 } // namespace

@@ -12,13 +12,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <chrono>
 #include <limits>
 #include <regex>
-
-#include <unistd.h>
 
 namespace atpl::bank {
 namespace fs = std::filesystem;
