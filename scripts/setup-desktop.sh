@@ -50,11 +50,13 @@ wm_running() {
 }
 x_running() { DISPLAY=$display xdpyinfo >/dev/null 2>&1; }
 
-# wait_for CHECK: true once CHECK holds, within the start deadline.
+# wait_for CHECK PID: true once CHECK holds, within the start deadline; false
+# at once when the server PID ends first.
 wait_for() {
   local until=$((SECONDS + start_seconds))
   while ((SECONDS < until)); do
     "$1" && return 0
+    kill -0 "$2" 2>/dev/null || break
     sleep 0.1
   done
   "$1"
@@ -67,15 +69,31 @@ done
 # Builds only the caches that are missing or out of date; quick when warm.
 fc-cache >"$logs/fc-cache" 2>&1 || fail "fc-cache failed: $(tail -n 5 "$logs/fc-cache")"
 
-if ! x_running; then
-  setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
-  started+=($!)
-  wait_for x_running || not_started Xvfb "${started[-1]}" "$logs/xvfb"
-fi
-if ! wm_running; then
-  DISPLAY=$display setsid openbox >"$logs/openbox" 2>&1 </dev/null &
-  started+=($!)
-  wait_for wm_running || not_started openbox "${started[-1]}" "$logs/openbox"
-fi
+# start_servers: true once both answer. A display still going away (a server
+# that was just stopped) can take the window manager down with it, so a
+# server that ends early is started again, up to three times.
+start_servers() {
+  local try
+  for try in 1 2 3; do
+    if ! x_running; then
+      setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
+      started+=($!)
+      if ! wait_for x_running "${started[-1]}"; then
+        kill -0 "${started[-1]}" 2>/dev/null && not_started Xvfb "${started[-1]}" "$logs/xvfb"
+        ((try < 3)) && { sleep 1; continue; }
+        not_started Xvfb "${started[-1]}" "$logs/xvfb"
+      fi
+    fi
+    wm_running && return 0
+    DISPLAY=$display setsid openbox >"$logs/openbox" 2>&1 </dev/null &
+    started+=($!)
+    wait_for wm_running "${started[-1]}" && return 0
+    kill -0 "${started[-1]}" 2>/dev/null && not_started openbox "${started[-1]}" "$logs/openbox"
+    ((try < 3)) || not_started openbox "${started[-1]}" "$logs/openbox"
+    echo "setup-desktop: openbox ended at once (try $try of 3); starting again" >&2
+    sleep 1
+  done
+}
+start_servers
 rm -rf "$logs"
 echo "$display"
