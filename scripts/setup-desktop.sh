@@ -69,14 +69,15 @@ done
 # Builds only the caches that are missing or out of date; quick when warm.
 fc-cache >"$logs/fc-cache" 2>&1 || fail "fc-cache failed: $(tail -n 5 "$logs/fc-cache")"
 
-# start_servers: true once both answer. A display still going away (a server
-# that was just stopped) can take the window manager down with it, so a
-# server that ends early is started again, up to three times.
+# start_servers: true once both answer. Xvfb runs with -noreset: by default it
+# resets when its last client leaves, and the check that it answers is such a
+# client, so the window manager connecting just after would find no display.
+# A server that ends early all the same is started again, up to three times.
 start_servers() {
   local try
   for try in 1 2 3; do
     if ! x_running; then
-      setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$logs/xvfb" 2>&1 </dev/null &
+      setsid Xvfb "$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp -noreset >"$logs/xvfb" 2>&1 </dev/null &
       started+=($!)
       if ! wait_for x_running "${started[-1]}"; then
         kill -0 "${started[-1]}" 2>/dev/null && not_started Xvfb "${started[-1]}" "$logs/xvfb"
