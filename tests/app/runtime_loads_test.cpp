@@ -125,6 +125,8 @@ TEST(RuntimeLoads, AWholeSessionLoadsOnlyWhatThePackageDeclares) {
     ASSERT_NE(form2, nullptr);
     click(child(form2, "Text1(0)"), QPoint(4, 4));
     ASSERT_NE(shownWindow("Form3"), nullptr);
+    // The attempt is kept on the history's own thread.
+    controller.settleHistory();
     ASSERT_EQ(history.attempts(QString(), 0).size(), 1u);
     // Printing asks the platform for its printers first.
     (void)QPrinterInfo::availablePrinterNames();
