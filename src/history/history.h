@@ -54,6 +54,11 @@ struct Attempt {
     std::vector<QuestionRecord> questions;
     /// A practice test of missed questions rather than a catalogue's test.
     bool practice = false;
+    /// The attempt's own id wherever it is sent (a UUID without braces), given
+    /// once when it is first kept; empty until then.
+    QString uid;
+    /// How often the same exam was marked again after it was first kept.
+    int revision = 0;
 
     bool operator==(const Attempt&) const = default;
 };
