@@ -57,6 +57,32 @@ private:
     std::function<void()> place_;
 };
 
+// Runs a job once, soon after the window is first painted: what can wait
+// for it does not slow the window's first appearance.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> job)
+        : QObject(window), job_(std::move(job)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    job_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> job_;
+};
+
 // The list as the view shows it; questions gone from their banks leave it.
 // A question that cannot be read is listed by its bank and number.
 QStringList missedEntries(std::vector<MissedQuestion>& missed, const DataRoot& root) {
@@ -133,11 +159,27 @@ void AppController::openSelection() {
                 progress_->placeBeside(dialog_->frameGeometry());
             }
         });
+        // The history is read once the window is on the screen: on a machine
+        // with little to spare, reading a long history beside it slowed the
+        // window's first appearance.
+        firstProgressPending_ = true;
+        new AfterFirstPaint(dialog_, [this] { showFirstProgress(); });
+    }
+}
+
+void AppController::showFirstProgress() {
+    if (firstProgressPending_) {
         showProgress(QString());
     }
 }
 
+void AppController::settleHistory() {
+    showFirstProgress();
+    keeper_.settle();
+}
+
 void AppController::showProgress(const QString& primaryArea) {
+    firstProgressPending_ = false;
     // Drawn when the history has been read; the selection window is up first.
     keeper_.read(primaryArea, [this, primaryArea](const HistoryKeeper::Figures& figures) {
         drawProgress(figures, primaryArea);
