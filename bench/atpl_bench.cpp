@@ -430,22 +430,26 @@ void startupBenchmark(benchmark::State& state, const std::string& program,
     memoryCounters(state, "peak_rss_kb", std::move(peakKb));
 }
 
-// Two start-ups taken in turns (ABAB...), so that whatever else the machine
-// does falls on both alike. The time of an iteration is the first's; the
-// counters are the medians of both in milliseconds and their ratio.
+// Two start-ups taken in turns (ABBA ABBA...), so that whatever else the
+// machine does falls on both alike and neither always goes first. The time of
+// an iteration is the first's; the counters are the medians of both in
+// milliseconds and their ratio.
 void pairedStartupBenchmark(benchmark::State& state, const StartupRun& first,
                             const StartupRun& second) {
     std::vector<double> firstMs;
     std::vector<double> secondMs;
+    bool firstGoesFirst = true;
     for (auto _ : state) {
-        const auto a = first.once();
+        const auto a = firstGoesFirst ? first.once() : std::nullopt;
         const auto b = second.once();
-        if (!a || !b) {
+        const auto a2 = firstGoesFirst ? a : first.once();
+        firstGoesFirst = !firstGoesFirst;
+        if (!a2 || !b) {
             state.SkipWithError("the window was never shown");
             return;
         }
-        state.SetIterationTime(a->seconds);
-        firstMs.push_back(a->seconds * 1e3);
+        state.SetIterationTime(a2->seconds);
+        firstMs.push_back(a2->seconds * 1e3);
         secondMs.push_back(b->seconds * 1e3);
     }
     state.counters["first_ms"] = median(firstMs);

@@ -102,7 +102,7 @@ for title, prog, floor, goal, what in rows:
     unit = runs[prog][0]["time_unit"]
     out.append(f"| {title} | {pw:.2f} {unit} | {spread(prog, 'real_time'):.0f} % | "
                f"{fw:.2f} {unit} | {pw / fw:.2f}x | {pc / fc:.2f}x | {goal}x | {what} |")
-# Start-ups are taken in turns with their floor (ABAB...): the ratio is the
+# Start-ups are taken in turns with their floor (ABBA...): the ratio is the
 # median of each repetition's ratio of medians. A start-up's CPU time is not
 # measured; its instructions (callgrind) stand beside it when counted.
 def instructions_ratio():
