@@ -86,8 +86,9 @@ out.append("# Performance\n")
 out.append("Measured by `scripts/bench.sh` on the largest data tree the formats allow "
            "(2001 index rows, 1500 questions in three banks, 101-question tests), "
            f"{len(runs['BM_PrepareTest'])} repetitions, files in the page cache. "
-           f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz; "
-           f"{context.get('date', '')}.\n")
+           f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
+           f"load average {', '.join(f'{v:.1f}' for v in context.get('load_avg', [])) or 'unknown'}"
+           f" (1, 5 and 15 minutes) at the start; {context.get('date', '')}.\n")
 out.append("Times and memory are medians; spread is (max - min) / median over the repetitions "
            "(for memory, over every single run). "
            "CPU time is the time the program itself spent; the wall time also counts waiting "
