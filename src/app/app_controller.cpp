@@ -9,9 +9,10 @@
 
 #include <QDateTime>
 #include <QEvent>
-
 #include <QLocale>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -57,29 +58,32 @@ private:
     std::function<void()> place_;
 };
 
-// Runs a job once, soon after the window is first painted: what can wait
-// for it does not slow the window's first appearance.
+// Runs a job once, soon after the window is first painted (or after a second
+// if it is not painted by then): what can wait for it does not slow the
+// window's first appearance.
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(QWidget* window, std::function<void()> job)
         : QObject(window), job_(std::move(job)) {
         window->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { run(); });
     }
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
             QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    job_();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+                this, [this] { run(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void run() {
+        if (job_) {
+            std::exchange(job_, nullptr)();
+            deleteLater();
+        }
+    }
+
     std::function<void()> job_;
 };
 
