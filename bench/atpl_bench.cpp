@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -327,68 +328,133 @@ void memoryCounters(benchmark::State& state, const std::string& name, std::vecto
     state.counters[name + "_max"] = kb.back();
 }
 
-// Start-up: from just before the process is spawned to the moment its window
-// is first exposed, stamped by the probe plugin, which then ends the process.
-// The peak resident memory up to that moment is reported too.
-void startupBenchmark(benchmark::State& state, const std::string& program,
-                      const std::string& window, const fs::path& dataHome = {}) {
-    const fs::path stamp = fixture().root.parent_path() / (window + "-shown.txt");
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) {
-            environment.emplace_back(*e);
+// One program's start-up: from just before the process is spawned to the
+// moment its window is first exposed, stamped by the probe plugin, which then
+// ends the process. The history is never that of whoever runs the benchmarks.
+class StartupRun {
+public:
+    StartupRun(const std::string& program, const std::string& window, const fs::path& dataHome = {})
+        : stamp_(fixture().root.parent_path() / (window + "-shown.txt")) {
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) {
+                environment_.emplace_back(*e);
+            }
         }
+        environment_.push_back("QT_QPA_PLATFORM=offscreen");
+        environment_.push_back("QT_PLUGIN_PATH=" + std::string(ATPL_PROBE_PLUGIN_DIR));
+        environment_.push_back("QT_QPA_GENERIC_PLUGINS=atplstartupprobe");
+        environment_.push_back("ATPL_PROBE_WINDOW=" + window + "Window");
+        environment_.push_back("ATPL_PROBE_OUT=" + stamp_.string());
+        environment_.push_back("VAD_ROOT=" + fixture().root.string());
+        environment_.push_back(
+            "XDG_DATA_HOME=" +
+            (dataHome.empty() ? fixture().root.parent_path() / "data-home" : dataHome).string());
+        arguments_.push_back(program);
     }
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    environment.push_back("QT_PLUGIN_PATH=" + std::string(ATPL_PROBE_PLUGIN_DIR));
-    environment.push_back("QT_QPA_GENERIC_PLUGINS=atplstartupprobe");
-    environment.push_back("ATPL_PROBE_WINDOW=" + window + "Window");
-    environment.push_back("ATPL_PROBE_OUT=" + stamp.string());
-    environment.push_back("VAD_ROOT=" + fixture().root.string());
-    // Never the history of whoever runs the benchmarks.
-    environment.push_back(
-        "XDG_DATA_HOME=" +
-        (dataHome.empty() ? fixture().root.parent_path() / "data-home" : dataHome).string());
-    std::vector<char*> envp;
-    for (auto& e : environment) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::string programPath = program;
-    char* argv[] = {programPath.data(), nullptr};
 
-    std::vector<double> peakKb;
-    for (auto _ : state) {
-        fs::remove(stamp);
+    struct Shown {
+        double seconds = 0;
+        double peakKb = 0;
+    };
+
+    /// Starts the program once, after the words of prefix (a tool that runs
+    /// it); nothing when it did not start or never showed its window (it is
+    /// stopped after 30 seconds, 10 minutes under a tool).
+    [[nodiscard]] std::optional<Shown> once(std::vector<std::string> prefix = {}) const {
+        std::vector<std::string> environment = environment_;
+        std::vector<char*> envp;
+        for (auto& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        // Under a tool such as valgrind a start-up takes many times as long.
+        const int deadlineMs = prefix.empty() ? 30000 : 600000;
+        prefix.insert(prefix.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
+        for (auto& argument : prefix) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+
+        fs::remove(stamp_);
         timespec start{};
         ::clock_gettime(CLOCK_MONOTONIC, &start);
         pid_t pid = 0;
-        if (::posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-            state.SkipWithError("cannot start the program");
-            return;
+        if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            return std::nullopt;
         }
-        // A program that never shows its window is stopped after 30 seconds.
         int status = 0;
-        rusage usage{};
-        for (int waited = 0; ::wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
-            if (waited == 30000) {
+        for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == deadlineMs) {
                 ::kill(pid, SIGKILL);
             }
             ::usleep(1000);
         }
         long long shown = 0;
         long kb = 0;
-        std::ifstream(stamp) >> shown >> kb;
+        std::ifstream(stamp_) >> shown >> kb;
         if (shown == 0) {
-            state.SkipWithError("the window was never shown");
-            return;
+            return std::nullopt;
         }
         const long long started =
             static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
-        state.SetIterationTime(static_cast<double>(shown - started) / 1e9);
-        peakKb.push_back(static_cast<double>(kb));
+        return Shown{static_cast<double>(shown - started) / 1e9, static_cast<double>(kb)};
+    }
+
+private:
+    fs::path stamp_;
+    std::vector<std::string> environment_;
+    std::vector<std::string> arguments_;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The start-up of one program alone, with its peak resident memory.
+void startupBenchmark(benchmark::State& state, const std::string& program,
+                      const std::string& window, const fs::path& dataHome = {}) {
+    const StartupRun run(program, window, dataHome);
+    std::vector<double> peakKb;
+    for (auto _ : state) {
+        const auto shown = run.once();
+        if (!shown) {
+            state.SkipWithError("the window was never shown");
+            return;
+        }
+        state.SetIterationTime(shown->seconds);
+        peakKb.push_back(shown->peakKb);
     }
     memoryCounters(state, "peak_rss_kb", std::move(peakKb));
+}
+
+// Two start-ups taken in turns (ABBA ABBA...), so that whatever else the
+// machine does falls on both alike and neither always goes first. The time of
+// an iteration is the first's; the counters are the medians of both in
+// milliseconds and their ratio.
+void pairedStartupBenchmark(benchmark::State& state, const StartupRun& first,
+                            const StartupRun& second) {
+    std::vector<double> firstMs;
+    std::vector<double> secondMs;
+    bool firstGoesFirst = true;
+    for (auto _ : state) {
+        const auto a = firstGoesFirst ? first.once() : std::nullopt;
+        const auto b = second.once();
+        const auto a2 = firstGoesFirst ? a : first.once();
+        firstGoesFirst = !firstGoesFirst;
+        if (!a2 || !b) {
+            state.SkipWithError("the window was never shown");
+            return;
+        }
+        state.SetIterationTime(a2->seconds);
+        firstMs.push_back(a2->seconds * 1e3);
+        secondMs.push_back(b->seconds * 1e3);
+    }
+    state.counters["first_ms"] = median(firstMs);
+    state.counters["second_ms"] = median(secondMs);
+    state.counters["ratio"] = median(firstMs) / median(secondMs);
 }
 
 // Runs program with arguments once per iteration, its output in a file, and
@@ -521,6 +587,52 @@ void BM_StartupFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The program's start-up and the floor window's in turns.
+void BM_StartupPaired(benchmark::State& state) {
+    pairedStartupBenchmark(state, StartupRun(ATPL_PROGRAM_PATH, "Dialog"),
+                           StartupRun(ATPL_BARE_WINDOW_PATH, "Bare"));
+}
+BENCHMARK(BM_StartupPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start-up with a history of 10,000 tests and with none, in turns.
+void BM_StartupHistoryPaired(benchmark::State& state) {
+    pairedStartupBenchmark(state,
+                           StartupRun(ATPL_PROGRAM_PATH, "Dialog", dataHomeWithHistory(10000)),
+                           StartupRun(ATPL_PROGRAM_PATH, "Dialog"));
+}
+BENCHMARK(BM_StartupHistoryPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The instructions of the program's start-up and of the floor window's, each
+// counted once under callgrind (valgrind); the counters are in millions. Run
+// when ATPL_BENCH_INSTRUCTIONS is set, as it takes half a minute or more.
+std::optional<double> instructions(const StartupRun& run, const fs::path& out) {
+    if (!run.once({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string()})) {
+        return std::nullopt;
+    }
+    std::ifstream counted(out);
+    for (std::string line; std::getline(counted, line);) {
+        if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0) {
+            return std::stod(line.substr(line.find(' ') + 1)) / 1e6;
+        }
+    }
+    return std::nullopt;
+}
+
+void BM_StartupInstructions(benchmark::State& state) {
+    const fs::path out = fixture().root.parent_path() / "callgrind.out";
+    for (auto _ : state) {
+        const auto program = instructions(StartupRun(ATPL_PROGRAM_PATH, "Dialog"), out);
+        const auto floor = instructions(StartupRun(ATPL_BARE_WINDOW_PATH, "Bare"), out);
+        if (!program || !floor) {
+            state.SkipWithError("callgrind did not count a start-up");
+            return;
+        }
+        state.counters["program_minstr"] = *program;
+        state.counters["floor_minstr"] = *floor;
+        state.counters["ratio"] = *program / *floor;
+    }
+}
+
 } // namespace
 } // namespace atpl::benchmarks
 
@@ -528,6 +640,12 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (std::getenv("ATPL_BENCH_INSTRUCTIONS") != nullptr) {
+        benchmark::RegisterBenchmark("BM_StartupInstructions",
+                                     atpl::benchmarks::BM_StartupInstructions)
+            ->Iterations(1)
+            ->Repetitions(1);
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }

@@ -37,6 +37,13 @@ dir=build-bench
 
 scripts/build.sh "$dir" -DATPL_BUILD_TESTS=OFF -DATPL_BENCH=ON >/dev/null
 json="$dir/bench.json"
+# The start-up's instructions are counted under callgrind when valgrind is
+# there (half a minute or more); without it the table shows none.
+if command -v valgrind >/dev/null; then
+  export ATPL_BENCH_INSTRUCTIONS=1
+else
+  echo "bench.sh: valgrind is missing; the start-up's instructions are not counted" >&2
+fi
 QT_QPA_PLATFORM=offscreen "$dir/bench/atpl_bench" --benchmark_repetitions="$repetitions" \
   --benchmark_out="$json" --benchmark_out_format=json 2> >(grep -v "does not support raise" >&2)
 
@@ -69,8 +76,6 @@ rows = [
      "the same files plus the 6 of every question of the same drawn tests"),
     ("Question content alone (`LoadQuestionContent`)", "BM_LoadQuestionContent",
      "BM_LoadQuestionContentFloor", 1.3, "the 606 files of a 101-question test"),
-    ("Start-up to the selection window", "BM_Startup", "BM_StartupFloor", 1.2,
-     "a Qt window program built the same way showing the same texts in the same fonts"),
     ("Showing a 2000 x 1500 figure", "BM_ShowFigure", "BM_ShowFigureFloor", 1.2,
      "decoding the same JPEG alone"),
     ("Keeping a 101-question attempt in a history of 1,000", "BM_KeepAttempt",
@@ -81,8 +86,9 @@ out.append("# Performance\n")
 out.append("Measured by `scripts/bench.sh` on the largest data tree the formats allow "
            "(2001 index rows, 1500 questions in three banks, 101-question tests), "
            f"{len(runs['BM_PrepareTest'])} repetitions, files in the page cache. "
-           f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz; "
-           f"{context.get('date', '')}.\n")
+           f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
+           f"load average {', '.join(f'{v:.1f}' for v in context.get('load_avg', [])) or 'unknown'}"
+           f" (1, 5 and 15 minutes) at the start; {context.get('date', '')}.\n")
 out.append("Times and memory are medians; spread is (max - min) / median over the repetitions "
            "(for memory, over every single run). "
            "CPU time is the time the program itself spent; the wall time also counts waiting "
@@ -95,9 +101,35 @@ for title, prog, floor, goal, what in rows:
     pw, fw = median(prog, "real_time"), median(floor, "real_time")
     pc, fc = median(prog, "cpu_time"), median(floor, "cpu_time")
     unit = runs[prog][0]["time_unit"]
-    cpu_ratio = f"{pc / fc:.2f}x" if prog not in ("BM_Startup",) else "-"
     out.append(f"| {title} | {pw:.2f} {unit} | {spread(prog, 'real_time'):.0f} % | "
-               f"{fw:.2f} {unit} | {pw / fw:.2f}x | {cpu_ratio} | {goal}x | {what} |")
+               f"{fw:.2f} {unit} | {pw / fw:.2f}x | {pc / fc:.2f}x | {goal}x | {what} |")
+# Start-ups are taken in turns with their floor (ABBA...): the ratio is the
+# median of each repetition's ratio of medians. A start-up's CPU time is not
+# measured; its instructions (callgrind) stand beside it when counted.
+def instructions_ratio():
+    counted = runs.get("BM_StartupInstructions")
+    if not counted:
+        return "-"
+    c = counted[0]
+    return (f"{c['ratio']:.2f}x in instructions ({c['program_minstr']:.1f} M against "
+            f"{c['floor_minstr']:.1f} M)")
+paired_rows = [
+    ("Start-up to the selection window", "BM_StartupPaired", instructions_ratio(), "1.2x",
+     "the floor window, a Qt program built the same way showing the same texts in the same "
+     "fonts, started in turns with the program"),
+    ("Start-up to the selection window with 10,000 tests in the history",
+     "BM_StartupHistoryPaired", "-", "1.0x",
+     "the same start-up with no history, started in turns with it"),
+]
+for title, name, cpu, goal, what in paired_rows:
+    if name not in runs:
+        continue
+    first = median(name, "first_ms")
+    values = [r["first_ms"] for r in runs[name]]
+    first_spread = (max(values) - min(values)) / first * 100 if first else 0
+    out.append(f"| {title} | {first:.2f} ms | {first_spread:.0f} % | "
+               f"{median(name, 'second_ms'):.2f} ms | {median(name, 'ratio'):.2f}x "
+               f"(spread {spread(name, 'ratio'):.0f} %) | {cpu} | {goal} | {what} |")
 out.append("")
 if "BM_DrawProgress" in runs:
     unit = runs["BM_DrawProgress"][0]["time_unit"]

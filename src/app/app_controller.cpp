@@ -9,9 +9,10 @@
 
 #include <QDateTime>
 #include <QEvent>
-
 #include <QLocale>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -55,6 +56,35 @@ public:
 
 private:
     std::function<void()> place_;
+};
+
+// Runs a job once, soon after the window is first painted (or after a second
+// if it is not painted by then): what can wait for it does not slow the
+// window's first appearance.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> job)
+        : QObject(window), job_(std::move(job)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { run(); });
+    }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(
+                this, [this] { run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void run() {
+        if (job_) {
+            std::exchange(job_, nullptr)();
+            deleteLater();
+        }
+    }
+
+    std::function<void()> job_;
 };
 
 // The list as the view shows it; questions gone from their banks leave it.
@@ -133,11 +163,27 @@ void AppController::openSelection() {
                 progress_->placeBeside(dialog_->frameGeometry());
             }
         });
+        // The history is read once the window is on the screen: on a machine
+        // with little to spare, reading a long history beside it slowed the
+        // window's first appearance.
+        firstProgressPending_ = true;
+        new AfterFirstPaint(dialog_, [this] { showFirstProgress(); });
+    }
+}
+
+void AppController::showFirstProgress() {
+    if (firstProgressPending_) {
         showProgress(QString());
     }
 }
 
+void AppController::settleHistory() {
+    showFirstProgress();
+    keeper_.settle();
+}
+
 void AppController::showProgress(const QString& primaryArea) {
+    firstProgressPending_ = false;
     // Drawn when the history has been read; the selection window is up first.
     keeper_.read(primaryArea, [this, primaryArea](const HistoryKeeper::Figures& figures) {
         drawProgress(figures, primaryArea);

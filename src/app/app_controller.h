@@ -54,14 +54,17 @@ public:
     [[nodiscard]] ProgressView* progress() const { return progress_; }
 
     /// Waits until the history has done what it was asked and its results are
-    /// on the windows.
-    void settleHistory() { keeper_.settle(); }
+    /// on the windows; the selection window's first reading is asked at once
+    /// if it still waits for the window to be painted.
+    void settleHistory();
     [[nodiscard]] FigureDisplay& figures() { return figures_; }
 
 private:
     void openSelection();
     void keepAttempt(const QString& testName, const Marking& marking);
     void showProgress(const QString& primaryArea);
+    /// The progress view of every area, unless a view was asked for since.
+    void showFirstProgress();
     void drawProgress(const HistoryKeeper::Figures& figures, const QString& primaryArea);
     /// Prepares the practice test of the missed questions shown and opens it.
     void practiseMissed();
@@ -76,6 +79,7 @@ private:
     QString progressArea_;               // the primary area the view shows
     std::vector<MissedQuestion> missed_; // as listed in the view
     bool practising_ = false;            // the exam open is a practice test
+    bool firstProgressPending_ = false;  // until the selection window is painted
     FigureDisplay figures_;
     QPointer<Form5> form5_;
     QPointer<Dialog> dialog_;

@@ -107,6 +107,22 @@ protected:
     std::unique_ptr<ui::AppController> controller;
 };
 
+TEST_F(HistorySession, TheHistoryIsReadOnceTheSelectionWindowIsPainted) {
+    test::RecordingHistory history;
+    Attempt earlier;
+    earlier.primaryArea = QStringLiteral("Meteorology");
+    earlier.testName = QStringLiteral("Clouds");
+    earlier.finishedAt = QDateTime(QDate(2026, 11, 2), QTime(9, 0), Qt::UTC);
+    history.add(earlier);
+    controller = std::make_unique<ui::AppController>(state, services, printer, history, wallClock);
+    controller->start();
+    EXPECT_EQ(history.readCalls, 0); // the window first
+    // Nobody asks for the view: it comes once the window has been painted.
+    EXPECT_TRUE(test::waitUntil([] { return progressShown(); }));
+    EXPECT_EQ(history.readCalls, 1);
+    controller.reset(); // before the history it keeps
+}
+
 TEST_F(HistorySession, AFinishedTestIsKeptOnceAndShownBesideTheSelection) {
     test::RecordingHistory history;
     start(history);

@@ -39,6 +39,7 @@ public:
 
     [[nodiscard]] std::vector<Attempt> attempts(const QString& primaryArea,
                                                 int withQuestions) const override {
+        ++readCalls;
         const std::lock_guard lock(mutex_);
         std::vector<Attempt> found;
         for (const Attempt& attempt : kept_) {
@@ -65,6 +66,7 @@ public:
     std::optional<std::string> refusal; // every keep fails with this reason
     std::function<void()> onKeep;       // runs inside every keep
     std::atomic<int> keepCalls = 0;
+    mutable std::atomic<int> readCalls = 0; // of attempts()
 
 private:
     mutable std::mutex mutex_;
