@@ -6,6 +6,8 @@
 #include "common/text_codec.h"
 #include "content/question_content.h"
 #include "preparation/missed_practice.h"
+#include "preparation/selection.h"
+#include "preparation/test_files.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace atpl::ui {
@@ -87,15 +90,22 @@ private:
     std::function<void()> job_;
 };
 
-// The list as the view shows it; questions gone from their banks leave it.
-// A question that cannot be read is listed by its bank and number.
+// The list as the view shows it; questions gone from their banks, or
+// disabled since, leave it, as they would leave the practice. A question that
+// cannot be read is listed by its bank and number.
 QStringList missedEntries(std::vector<MissedQuestion>& missed, const DataRoot& root) {
     QStringList entries;
+    const auto disabledList = std::make_unique<DisabledList>();
+    LoadDisabledList(*disabledList, root);
+    const DisabledQuestions disabled(*disabledList);
     std::erase_if(missed, [&](const MissedQuestion& question) {
+        // A number no bank can hold (from a foreign history) is never listed.
+        if (question.number < 1 || question.number > std::numeric_limits<std::int16_t>::max()) {
+            return true;
+        }
         const std::string bank = toWindows1252(question.bank);
         const auto number = static_cast<std::int16_t>(question.number);
-        if (question.number > std::numeric_limits<std::int16_t>::max() ||
-            !root.locate(questionFilePaths(bank, number)[0])) {
+        if (disabled.contains(bank, number) || !root.locate(questionFilePaths(bank, number)[0])) {
             return true;
         }
         QString line;
@@ -225,7 +235,7 @@ void AppController::practiseMissed() {
     const std::string area = toWindows1252(progressArea_);
     try {
         if (PrepareMissedPractice(context_.state, services.dataRoot, area, questions) == 0) {
-            // Every one has left its bank since the list was drawn.
+            // Every one has left its bank, or been disabled, since the list was drawn.
             showProgress(progressArea_);
             return;
         }

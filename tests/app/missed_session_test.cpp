@@ -157,5 +157,32 @@ TEST_F(MissedSession, MissedPractisedAndMasteredOnTwoDays) {
     }
 }
 
+TEST_F(MissedSession, DisabledQuestionsLeaveTheList) {
+    test::pickSessionTest("Clouds");
+    answerFinishAndEnd(0);
+    std::vector<std::pair<int, std::string>> missed;
+    for (const QuestionRecord& question : history.kept().back().questions) {
+        missed.emplace_back(question.number, "Met");
+    }
+    ASSERT_EQ(missed.size(), 15U);
+
+    // Two disabled by the bank's maintainer: neither is listed any more.
+    tree.writer().writeDisabled({missed[0], missed[1]});
+    chooseMeteorology();
+    const QStringList entries = listed();
+    ASSERT_EQ(entries.size(), 13);
+    for (const QString& entry : entries) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(entry.startsWith(QStringLiteral("Question %1\n").arg(missed[i].first)))
+                << entry.toStdString();
+        }
+    }
+
+    // Every one disabled: nothing is left to practise, and nothing offers it.
+    tree.writer().writeDisabled(missed);
+    chooseMeteorology();
+    EXPECT_TRUE(listed().isEmpty());
+}
+
 } // namespace
 } // namespace atpl
