@@ -105,9 +105,10 @@ inline PgCluster ReadPgCluster(const QString& stateDir) {
     cluster.stateDir = stateDir;
     QFile env(stateDir + QStringLiteral("/cluster.env"));
     if (!env.open(QIODevice::ReadOnly)) {
-        cluster.problem = QStringLiteral("no PostgreSQL test cluster runs (%1 is missing; the ctest "
-                                         "fixture pg_cluster starts one)")
-                              .arg(env.fileName());
+        cluster.problem =
+            QStringLiteral("no PostgreSQL test cluster runs (%1 is missing; the ctest "
+                           "fixture pg_cluster starts one)")
+                .arg(env.fileName());
         return cluster;
     }
     for (const QByteArray& rawLine : env.readAll().split('\n')) {
