@@ -361,6 +361,8 @@ TEST_F(ResultsServerTest, WhatCannotBeStoredIsRefusedWithItsReason) {
     const std::vector<Case> cases{
         {"no id", uri, noUid, "no id"},
         {"a negative revision", uri, badRevision, "23514"},
+        {"a role that is no candidate's", addRole(QStringLiteral("ian"), true), makeAttempt(1, 2),
+         "42501"},
         {"a database without the schema", cluster_.superuserUri(bare), makeAttempt(1, 2), "42P01"},
         {"a password in the address",
          QStringLiteral("postgresql://ann:secret@127.0.0.1:%1/x").arg(cluster_.port),
