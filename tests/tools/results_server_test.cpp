@@ -612,6 +612,16 @@ TEST_F(ResultsServerOutageTest, ServerStoppedMidBatchLosesAndDoublesNothing) {
               expected * kQuestions);
 }
 
+TEST_F(ResultsServerOutageTest, AConnectionThatDiedWhileIdleIsMadeAgainAtOnce) {
+    const QString uri = addRole(QStringLiteral("ann"));
+    PostgresResultsServer server(uri, 5s);
+    EXPECT_EQ(server.send(makeAttempt(1, 5), {}).kind, Kind::Stored);
+    ASSERT_TRUE(own_->run("crash"));
+    ASSERT_TRUE(own_->run("restart"));
+    const auto outcome = server.send(makeAttempt(2, 5), {});
+    EXPECT_EQ(outcome.kind, Kind::Stored) << describe(outcome);
+}
+
 TEST_F(ResultsServerTest, TwoHundredCandidatesSendingAtOnce) {
     constexpr int kCandidates = 200;
     constexpr int kEach = 20;
