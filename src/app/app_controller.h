@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 namespace atpl::ui {
@@ -56,6 +57,9 @@ public:
     /// Waits until the history has done what it was asked and its results are
     /// on the windows.
     void settleHistory() { keeper_.settle(); }
+    /// hook runs on the history's thread after each attempt kept (a results
+    /// sender's wake); whatever it calls outlives the controller.
+    void afterEachKeep(std::function<void()> hook) { keeper_.afterEachKeep(std::move(hook)); }
     [[nodiscard]] FigureDisplay& figures() { return figures_; }
 
 private:
