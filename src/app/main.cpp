@@ -79,7 +79,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<atpl::app::ResultsSender> sender = atpl::app::startResults(
         atpl::app::resolveResults(atpl::app::readStoredResults(*settings), commandLine.results),
         commandLine.history.off ? nullptr : &storedHistory, *settings,
-        [](const atpl::CandidateIdentity& known) -> std::optional<atpl::CandidateIdentity> {
+        [&commandLine](
+            const atpl::CandidateIdentity& known) -> std::optional<atpl::CandidateIdentity> {
+            if (commandLine.checkStart) {
+                return std::nullopt; // the check never waits for a person
+            }
             atpl::app::CandidateNameWindow window(known);
             if (window.exec() != QDialog::Accepted) {
                 return std::nullopt;
