@@ -1,0 +1,156 @@
+#include "history/postgres_results_server.h"
+
+#include "history/postgres_connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <QUuid>
+#include <QVariant>
+
+#include <utility>
+
+namespace atpl {
+
+// The connection belongs to the thread that first sends; it is made again
+// after the server went away.
+struct PostgresResultsServer::Connection {
+    QString name;
+    std::optional<QSqlDatabase> db;
+};
+
+namespace {
+
+constexpr const char* kInsertAttempt =
+    "INSERT INTO atpl.attempts (uid, revision, candidate_name, candidate_number, finished_at, "
+    "primary_area, test_name, pass_mark, total_points, marks, percentage, verdict, "
+    "minutes_used, practice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT DO NOTHING";
+
+constexpr const char* kInsertQuestions =
+    "INSERT INTO atpl.attempt_questions (uid, revision, position, bank, number, level, points, "
+    "area_of_knowledge, outcome, chosen, seconds) VALUES ";
+
+QVariant text(const QString& value) {
+    // Never NULL: the columns take an empty text for an empty one.
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
+} // namespace
+
+PostgresResultsServer::PostgresResultsServer(QString uri, std::chrono::seconds connectTimeout)
+    : uri_(std::move(uri)), connectTimeout_(connectTimeout),
+      connection_(std::make_unique<Connection>()) {
+    connection_->name =
+        QStringLiteral("atpl-results-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+PostgresResultsServer::~PostgresResultsServer() {
+    if (connection_->db) {
+        connection_->db->close();
+        connection_->db.reset();
+        QSqlDatabase::removeDatabase(connection_->name);
+    }
+}
+
+std::optional<std::string> PostgresResultsServer::uriProblem(const QString& uri) {
+    return pg::ConnectOptionsFor(uri, std::chrono::seconds(10), QString()).problem;
+}
+
+SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateIdentity& who) {
+    const auto refused = [](std::string reason) {
+        return SendOutcome{SendOutcome::Kind::Refused, std::move(reason)};
+    };
+    if (QUuid(attempt.uid).isNull()) {
+        return refused("the attempt has no id of its own (\"" + attempt.uid.toStdString() + "\")");
+    }
+    const pg::ConnectOptions options =
+        pg::ConnectOptionsFor(uri_, connectTimeout_, QStringLiteral("atpl-practice"));
+    if (options.problem) {
+        return refused(*options.problem);
+    }
+    Connection& c = *connection_;
+    if (!c.db || pg::IsBroken(*c.db)) {
+        if (const auto failure = pg::Open(c.name, options.options)) {
+            if (QSqlDatabase::contains(c.name)) {
+                c.db = QSqlDatabase::database(c.name, false);
+            }
+            return SendOutcome{SendOutcome::Kind::Unreachable, *failure};
+        }
+        c.db = QSqlDatabase::database(c.name, false);
+    }
+    QSqlDatabase& db = *c.db;
+
+    // Whatever went wrong: the connection is dropped when it broke, so that
+    // the next send connects afresh.
+    const auto failed = [&](const QSqlError& error) {
+        const bool broken = pg::IsBroken(db);
+        const std::string reason = pg::Describe(error);
+        if (!broken) {
+            db.rollback();
+        } else {
+            db.close();
+        }
+        return SendOutcome{broken || pg::IsTransient(error) ? SendOutcome::Kind::Unreachable
+                                                            : SendOutcome::Kind::Refused,
+                           reason};
+    };
+
+    if (!db.transaction()) {
+        return failed(db.lastError());
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromLatin1(kInsertAttempt))) {
+        return failed(q.lastError());
+    }
+    const QString uid = QUuid(attempt.uid).toString(QUuid::WithoutBraces);
+    for (const QVariant& value :
+         {QVariant(uid), QVariant(attempt.revision), text(who.name), text(who.number),
+          QVariant(attempt.finishedAt.toTimeZone(QTimeZone::utc())), text(attempt.primaryArea),
+          text(attempt.testName), QVariant(attempt.passMark), QVariant(attempt.totalPoints),
+          QVariant(attempt.marks), QVariant(attempt.percentage), text(attempt.verdict),
+          QVariant(attempt.minutesUsed), QVariant(attempt.practice)}) {
+        q.addBindValue(value);
+    }
+    if (!q.exec()) {
+        return failed(q.lastError());
+    }
+    if (q.numRowsAffected() == 0) {
+        db.rollback();
+        return SendOutcome{SendOutcome::Kind::AlreadyStored, {}};
+    }
+    if (!attempt.questions.empty()) {
+        QString sql = QString::fromLatin1(kInsertQuestions);
+        const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (std::size_t i = 0; i < attempt.questions.size(); ++i) {
+            sql += (i == 0 ? QString() : QStringLiteral(", ")) + row;
+        }
+        QSqlQuery questions(db);
+        questions.setForwardOnly(true);
+        if (!questions.prepare(sql)) {
+            return failed(questions.lastError());
+        }
+        for (const QuestionRecord& question : attempt.questions) {
+            for (const QVariant& value :
+                 {QVariant(uid), QVariant(attempt.revision), QVariant(question.position),
+                  text(question.bank), QVariant(question.number), text(question.level),
+                  text(question.points), text(question.areaOfKnowledge), text(question.outcome),
+                  question.chosen ? text(*question.chosen)
+                                  : QVariant(QMetaType::fromType<QString>()),
+                  question.seconds ? QVariant(*question.seconds)
+                                   : QVariant(QMetaType::fromType<double>())}) {
+                questions.addBindValue(value);
+            }
+        }
+        if (!questions.exec()) {
+            return failed(questions.lastError());
+        }
+    }
+    if (!db.commit()) {
+        return failed(db.lastError());
+    }
+    return SendOutcome{SendOutcome::Kind::Stored, {}};
+}
+
+} // namespace atpl
