@@ -1,23 +1,14 @@
 #include "app/results_session.h"
 
+#include "history/postgres_results_server.h"
 #include "history/sqlite_history.h"
 
 #include <QSettings>
 
 namespace atpl::app {
 
-namespace {
-// Stand-in until the PostgreSQL server is built in.
-class NoServer final : public ResultsServer {
-public:
-    SendOutcome send(const Attempt&, const CandidateIdentity&) override {
-        return {SendOutcome::Kind::Unreachable, "no results server in this build"};
-    }
-};
-} // namespace
-
-std::unique_ptr<ResultsServer> makeResultsServer(const QString& /*uri*/) {
-    return std::make_unique<NoServer>();
+std::unique_ptr<ResultsServer> makeResultsServer(const QString& uri) {
+    return std::make_unique<PostgresResultsServer>(uri);
 }
 
 std::unique_ptr<ResultsSender> startResults(const ResultsChoice& choice, SqliteHistory* history,
