@@ -1,10 +1,11 @@
 // What a results server that is down costs the candidate: the time from the
 // confirmation of the last answer ("Are you sure?" OK) to the result window
 // on the screen, over several exams in one session, with no server, with a
-// server whose port is closed, and with one whose address does not answer.
+// server whose port is closed, and with one that takes the connection but
+// never answers (a listening socket on the loopback that is never read).
 // Prints the median and the largest in milliseconds, and how many attempts
 // were left waiting in the outbox.
-// Usage: results_down DATA_ROOT none|closed|unanswered [EXAMS]
+// Usage: results_down DATA_ROOT none|closed|silent [EXAMS]
 #include "app/app_controller.h"
 #include "app/results_sender.h"
 #include "app/results_session.h"
@@ -29,6 +30,10 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,17 +82,18 @@ int fail(const char* what) {
     return 1;
 }
 
-/// The first test of the first area that prepares, opened.
+/// The first test of the first area, opened (drawn again when a draw falls short).
 QWidget* openSomeTest() {
     for (int attempt = 0; attempt < 20; ++attempt) {
         QWidget* dialog = visibleWindow("Dialog");
         auto* combo = control<QComboBox>(dialog, "Combo1");
         auto* list = control<QListWidget>(dialog, "List1");
-        if (combo == nullptr || list == nullptr || combo->count() == 0) {
+        if (combo == nullptr || list == nullptr || combo->count() < 2) {
             return nullptr;
         }
-        combo->setCurrentIndex(0);
-        emit combo->activated(0);
+        // The first entry asks for an area.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
         if (list->count() == 0) {
             return nullptr;
         }
@@ -106,18 +112,29 @@ QWidget* openSomeTest() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 3) {
-        return fail("usage: results_down DATA_ROOT none|closed|unanswered [EXAMS]");
+        return fail("usage: results_down DATA_ROOT none|closed|silent [EXAMS]");
     }
     const std::string_view mode = argv[2];
+    int silent = -1;
     const int exams = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
     QString uri;
     if (mode == "closed") {
         uri = QStringLiteral("postgresql://atpl@127.0.0.1:1/atpl");
-    } else if (mode == "unanswered") {
-        // A documentation address (TEST-NET-1): nothing answers there.
-        uri = QStringLiteral("postgresql://atpl@192.0.2.1:5432/atpl?connect_timeout=10");
+    } else if (mode == "silent") {
+        silent = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (silent < 0 ||
+            ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(silent, 16) != 0 ||
+            ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return fail("no listening socket");
+        }
+        uri = QStringLiteral("postgresql://atpl@127.0.0.1:%1/atpl").arg(ntohs(address.sin_port));
     } else if (mode != "none") {
-        return fail("the mode is none, closed or unanswered");
+        return fail("the mode is none, closed or silent");
     }
 
     QTemporaryDir home;
@@ -144,6 +161,8 @@ int main(int argc, char** argv) {
     atpl::Services services{messages, end, busy, random, root};
     NoPrinter printer;
     std::vector<double> ms;
+    QElapsedTimer session;
+    session.start();
     {
         atpl::ui::AppController controller(*state, services, printer, history, wallClock);
         if (sender) {
@@ -178,14 +197,21 @@ int main(int argc, char** argv) {
         }
         controller.settleHistory();
     }
+    const double sessionMs = static_cast<double>(session.nsecsElapsed()) / 1e6;
+    QElapsedTimer closing;
+    closing.start();
     const bool stopped = !sender || sender->stop();
+    const double closingMs = static_cast<double>(closing.nsecsElapsed()) / 1e6;
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: median %.2f ms, largest %.2f ms over %d exams; %zu of %zu attempts waiting; "
-                "sender stopped in time: %s\n",
-                std::string(mode).c_str(), ms[ms.size() / 2], ms.back(), exams,
+    std::printf("%s: result window median %.2f ms, largest %.2f ms over %d exams (session %.0f "
+                "ms); %zu of %zu attempts waiting; closing waited %.0f ms, sender %s\n",
+                std::string(mode).c_str(), ms[ms.size() / 2], ms.back(), exams, sessionMs,
                 atpl::SqliteOutbox(path).waiting().size(), history.attempts(QString(), 0).size(),
-                stopped ? "yes" : "no");
+                closingMs, stopped ? "ended" : "left to end with its send");
     std::fflush(stdout);
+    if (silent >= 0) {
+        ::close(silent);
+    }
     if (!stopped) {
         std::_Exit(0);
     }
