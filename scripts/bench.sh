@@ -108,6 +108,25 @@ if "BM_DrawProgress" in runs:
                f"{median('BM_DrawProgress', 'cpu_time'):.2f} {unit} | "
                f"{spread('BM_DrawProgress', 'real_time'):.0f} % | 100 ms |")
     out.append("")
+def measured(name):
+    return [r for r in runs.get(name, []) if not r.get("label", "").startswith("skipped")]
+
+intake, report = measured("BM_ResultsServerIntake"), measured("BM_ResultsServerReport")
+if intake or report:
+    out.append("| The results server (a throw-away PostgreSQL 15 on loopback) | Median | Spread |")
+    out.append("|---|---|---|")
+    if intake:
+        rates = [r["attempts_per_s"] for r in intake]
+        m = statistics.median(rates)
+        out.append(f"| Attempts taken per second from 200 candidates sending at once (50 questions "
+                   f"each, one connection each) | {m:.0f} /s | "
+                   f"{(max(rates) - min(rates)) / m * 100 if m else 0:.0f} % |")
+    if report:
+        unit = report[0]["time_unit"]
+        out.append(f"| The report from the server, 200 candidates x 100 attempts of 50 questions "
+                   f"(read, statistics, page) | {median('BM_ResultsServerReport', 'real_time'):.0f} "
+                   f"{unit} | {spread('BM_ResultsServerReport', 'real_time'):.0f} % |")
+    out.append("")
 def memory(name, counter="peak_rss_kb"):
     """Median over the repetitions of each one's median, and the spread of
     every single run around it, in MiB."""

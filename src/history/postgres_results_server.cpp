@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <map>
 #include <utility>
 
 namespace atpl {
@@ -17,6 +18,15 @@ namespace atpl {
 struct PostgresResultsServer::Connection {
     QString name;
     std::optional<QSqlDatabase> db;
+    // Prepared once a connection and used again: the attempt's insert, and
+    // the questions' insert by their number (a school's tests have a few sizes).
+    std::optional<QSqlQuery> insertAttempt;
+    std::map<std::size_t, QSqlQuery> insertQuestions;
+
+    void forgetStatements() {
+        insertAttempt.reset();
+        insertQuestions.clear();
+    }
 };
 
 namespace {
@@ -30,6 +40,9 @@ constexpr const char* kInsertAttempt =
 constexpr const char* kInsertQuestions =
     "INSERT INTO atpl.attempt_questions (uid, revision, position, bank, number, level, points, "
     "area_of_knowledge, outcome, chosen, seconds) VALUES ";
+
+// The most question inserts kept prepared at once.
+constexpr std::size_t kPreparedSizes = 8;
 
 QVariant text(const QString& value) {
     // Never NULL: the columns take an empty text for an empty one.
@@ -47,6 +60,7 @@ PostgresResultsServer::PostgresResultsServer(QString uri, std::chrono::seconds c
 
 PostgresResultsServer::~PostgresResultsServer() {
     if (connection_->db) {
+        connection_->forgetStatements();
         connection_->db->close();
         connection_->db.reset();
         QSqlDatabase::removeDatabase(connection_->name);
@@ -71,6 +85,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
     }
     Connection& c = *connection_;
     if (!c.db || pg::IsBroken(*c.db)) {
+        c.forgetStatements();
         if (const auto failure = pg::Open(c.name, options.options)) {
             if (QSqlDatabase::contains(c.name)) {
                 c.db = QSqlDatabase::database(c.name, false);
@@ -91,6 +106,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
         } else {
             db.close();
         }
+        c.forgetStatements();
         return SendOutcome{broken || pg::IsTransient(error) ? SendOutcome::Kind::Unreachable
                                                             : SendOutcome::Kind::Refused,
                            reason};
@@ -99,11 +115,16 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
     if (!db.transaction()) {
         return failed(db.lastError());
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QString::fromLatin1(kInsertAttempt))) {
-        return failed(q.lastError());
+    if (!c.insertAttempt) {
+        QSqlQuery prepared(db);
+        prepared.setForwardOnly(true);
+        if (!prepared.prepare(QString::fromLatin1(kInsertAttempt))) {
+            return failed(prepared.lastError());
+        }
+        c.insertAttempt = std::move(prepared);
     }
+    QSqlQuery& q = *c.insertAttempt;
+    int column = 0;
     const QString uid = QUuid(attempt.uid).toString(QUuid::WithoutBraces);
     for (const QVariant& value :
          {QVariant(uid), QVariant(attempt.revision), text(who.name), text(who.number),
@@ -111,7 +132,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
           text(attempt.testName), QVariant(attempt.passMark), QVariant(attempt.totalPoints),
           QVariant(attempt.marks), QVariant(attempt.percentage), text(attempt.verdict),
           QVariant(attempt.minutesUsed), QVariant(attempt.practice)}) {
-        q.addBindValue(value);
+        q.bindValue(column++, value);
     }
     if (!q.exec()) {
         return failed(q.lastError());
@@ -121,16 +142,26 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
         return SendOutcome{SendOutcome::Kind::AlreadyStored, {}};
     }
     if (!attempt.questions.empty()) {
-        QString sql = QString::fromLatin1(kInsertQuestions);
-        const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (std::size_t i = 0; i < attempt.questions.size(); ++i) {
-            sql += (i == 0 ? QString() : QStringLiteral(", ")) + row;
+        const std::size_t size = attempt.questions.size();
+        auto prepared = c.insertQuestions.find(size);
+        if (prepared == c.insertQuestions.end()) {
+            QString sql = QString::fromLatin1(kInsertQuestions);
+            const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (std::size_t i = 0; i < size; ++i) {
+                sql += (i == 0 ? QString() : QStringLiteral(", ")) + row;
+            }
+            QSqlQuery questions(db);
+            questions.setForwardOnly(true);
+            if (!questions.prepare(sql)) {
+                return failed(questions.lastError());
+            }
+            if (c.insertQuestions.size() >= kPreparedSizes) {
+                c.insertQuestions.clear();
+            }
+            prepared = c.insertQuestions.emplace(size, std::move(questions)).first;
         }
-        QSqlQuery questions(db);
-        questions.setForwardOnly(true);
-        if (!questions.prepare(sql)) {
-            return failed(questions.lastError());
-        }
+        QSqlQuery& questions = prepared->second;
+        column = 0;
         for (const QuestionRecord& question : attempt.questions) {
             for (const QVariant& value :
                  {QVariant(uid), QVariant(attempt.revision), QVariant(question.position),
@@ -140,7 +171,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
                                   : QVariant(QMetaType::fromType<QString>()),
                   question.seconds ? QVariant(*question.seconds)
                                    : QVariant(QMetaType::fromType<double>())}) {
-                questions.addBindValue(value);
+                questions.bindValue(column++, value);
             }
         }
         if (!questions.exec()) {

@@ -712,8 +712,15 @@ TEST_F(ResultsServerTest, TheReportFromTheServerIsTheReportFromTheSameAttemptsAs
         paths.append(path);
     }
     const QString instructor = addRole(QStringLiteral("ian"), true);
-    const auto fromServer = cohort::ReadServerCandidates(instructor);
     const auto fromFiles = cohort::ReadCandidates(paths);
+    auto fromServer = cohort::ReadServerCandidates(instructor);
+    // A candidate who has sent nothing yet is there, without attempts.
+    ASSERT_FALSE(AddCandidate(admin_, role(QStringLiteral("cy")), QStringLiteral("1003"),
+                              QStringLiteral("Cy Newcomer"), std::nullopt));
+    const auto withNewcomer = cohort::ReadServerCandidates(instructor);
+    ASSERT_EQ(withNewcomer.size(), 3U);
+    EXPECT_EQ(withNewcomer[2].name, QStringLiteral("Cy Newcomer (1003)"));
+    EXPECT_TRUE(withNewcomer[2].attempts.empty());
     ASSERT_EQ(fromServer.size(), fromFiles.size());
     const QDateTime at(QDate(2026, 12, 1), QTime(8, 0), QTimeZone::utc());
     const auto report = [&](const std::vector<cohort::Candidate>& cohort) {
@@ -729,7 +736,7 @@ TEST_F(ResultsServerTest, TheReportFromTheServerIsTheReportFromTheSameAttemptsAs
                   {QStringLiteral("report"), instructor, QStringLiteral("--out"), page});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_NE(program.readAllStandardOutput().toStdString().find("2 candidate(s)"),
+    EXPECT_NE(program.readAllStandardOutput().toStdString().find("3 candidate(s)"),
               std::string::npos);
 }
 

@@ -118,6 +118,19 @@ std::vector<Candidate> ReadServerCandidates(const QString& uri, std::chrono::sec
             }
         }
         if (failure.empty()) {
+            // A candidate the admin added who has sent nothing yet is in the cohort too.
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT role, name, number FROM atpl.candidates"))) {
+                failure = pg::Describe(q.lastError());
+            }
+            while (failure.empty() && q.next()) {
+                Named& named = byRole[q.value(0).toString()];
+                named.adminName = q.value(1).toString();
+                named.adminNumber = q.value(2).toString();
+            }
+        }
+        if (failure.empty()) {
             for (auto& [role, named] : byRole) {
                 std::stable_sort(named.attempts.begin(), named.attempts.end(),
                                  [](const Attempt& x, const Attempt& y) {

@@ -1,6 +1,7 @@
 // The cohort as a school's results server holds it: one candidate per
 // candidate's login role, named by the name and number the admin gave it
-// (else by those the candidate's program declared, else by the role). Of an
+// (else by those the candidate's program declared, else by the role), with
+// every candidate the admin added even before their first attempt. Of an
 // attempt marked again, only its latest revision counts.
 #pragma once
 
