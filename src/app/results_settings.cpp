@@ -1,7 +1,5 @@
 #include "app/results_settings.h"
 
-#include "history/postgres_results_server.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSettings>
@@ -97,11 +95,6 @@ std::optional<QString> resultsUriProblem(const QString& uri) {
                            url.scheme() != QLatin1String("postgres"))) {
         return QStringLiteral("The results server's address is not a PostgreSQL connection URI "
                               "(postgresql://host/database). The results wait on this computer.");
-    }
-    if (const auto problem = PostgresResultsServer::uriProblem(uri)) {
-        return QStringLiteral("The results server's address cannot be used (%1). The results "
-                              "wait on this computer.")
-            .arg(QString::fromStdString(*problem));
     }
     return std::nullopt;
 }
