@@ -118,8 +118,8 @@ if intake or report:
     if intake:
         rates = [r["attempts_per_s"] for r in intake]
         m = statistics.median(rates)
-        out.append(f"| Attempts taken per second from 200 candidates sending at once (50 questions "
-                   f"each, one connection each) | {m:.0f} /s | "
+        out.append(f"| Attempts taken per second from 200 candidates sending at once (attempts of 50 "
+                   f"questions, one connection each) | {m:.0f} /s | "
                    f"{(max(rates) - min(rates)) / m * 100 if m else 0:.0f} % |")
     if report:
         unit = report[0]["time_unit"]

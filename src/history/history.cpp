@@ -140,7 +140,7 @@ ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts) {
 void WriteHistoryCsvHeader(std::ostream& out) {
     out << "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
            "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
-           "answer_chosen,seconds_shown\n";
+           "answer_chosen,seconds_shown,practice,uid,revision\n";
 }
 
 void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
@@ -170,7 +170,9 @@ void WriteHistoryCsvRows(const Attempt& attempt, std::ostream& out) {
         if (question.seconds) {
             out << QString::number(*question.seconds).toStdString();
         }
-        out << '\n';
+        out << ',' << (attempt.practice ? 1 : 0) << ',';
+        writeCsvField(out, attempt.uid);
+        out << ',' << attempt.revision << '\n';
     }
 }
 

@@ -188,7 +188,8 @@ struct ProgressFigures {
 ProgressFigures ComputeProgress(const std::vector<Attempt>& attempts);
 
 /// Every question of every attempt as CSV, one row per question with its
-/// attempt's fields, header first.
+/// attempt's fields, header first. Columns are only ever added at the end, so
+/// that readers of older exports find every column where it was.
 void WriteHistoryCsv(const std::vector<Attempt>& attempts, std::ostream& out);
 
 /// The header of the CSV, and the rows of one attempt, for writing the CSV

@@ -27,6 +27,10 @@ struct PostgresResultsServer::Connection {
         insertAttempt.reset();
         insertQuestions.clear();
     }
+
+    /// One try at sending attempt (its uid checked) over this connection,
+    /// connecting first when there is none.
+    SendOutcome send(const QString& options, const Attempt& attempt, const CandidateIdentity& who);
 };
 
 namespace {
@@ -84,9 +88,23 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
         return refused(*options.problem);
     }
     Connection& c = *connection_;
+    const bool kept = c.db && !pg::IsBroken(*c.db);
+    SendOutcome outcome = c.send(options.options, attempt, who);
+    // A connection kept from an earlier send may have died while idle (the
+    // server was restarted); libpq only finds out on using it. One more try
+    // on a fresh connection: the attempt is stored once however often it goes.
+    if (kept && outcome.kind == SendOutcome::Kind::Unreachable && (!c.db || pg::IsBroken(*c.db))) {
+        outcome = c.send(options.options, attempt, who);
+    }
+    return outcome;
+}
+
+SendOutcome PostgresResultsServer::Connection::send(const QString& options, const Attempt& attempt,
+                                                    const CandidateIdentity& who) {
+    Connection& c = *this;
     if (!c.db || pg::IsBroken(*c.db)) {
         c.forgetStatements();
-        if (const auto failure = pg::Open(c.name, options.options)) {
+        if (const auto failure = pg::Open(c.name, options)) {
             if (QSqlDatabase::contains(c.name)) {
                 c.db = QSqlDatabase::database(c.name, false);
             }
@@ -94,17 +112,17 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
         }
         c.db = QSqlDatabase::database(c.name, false);
     }
-    QSqlDatabase& db = *c.db;
+    QSqlDatabase& database = *c.db;
 
     // Whatever went wrong: the connection is dropped when it broke, so that
     // the next send connects afresh.
     const auto failed = [&](const QSqlError& error) {
-        const bool broken = pg::IsBroken(db);
+        const bool broken = pg::IsBroken(database);
         const std::string reason = pg::Describe(error);
         if (!broken) {
-            db.rollback();
+            database.rollback();
         } else {
-            db.close();
+            database.close();
         }
         c.forgetStatements();
         return SendOutcome{broken || pg::IsTransient(error) ? SendOutcome::Kind::Unreachable
@@ -112,11 +130,11 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
                            reason};
     };
 
-    if (!db.transaction()) {
-        return failed(db.lastError());
+    if (!database.transaction()) {
+        return failed(database.lastError());
     }
     if (!c.insertAttempt) {
-        QSqlQuery prepared(db);
+        QSqlQuery prepared(database);
         prepared.setForwardOnly(true);
         if (!prepared.prepare(QString::fromLatin1(kInsertAttempt))) {
             return failed(prepared.lastError());
@@ -138,7 +156,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
         return failed(q.lastError());
     }
     if (q.numRowsAffected() == 0) {
-        db.rollback();
+        database.rollback();
         return SendOutcome{SendOutcome::Kind::AlreadyStored, {}};
     }
     if (!attempt.questions.empty()) {
@@ -150,7 +168,7 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
             for (std::size_t i = 0; i < size; ++i) {
                 sql += (i == 0 ? QString() : QStringLiteral(", ")) + row;
             }
-            QSqlQuery questions(db);
+            QSqlQuery questions(database);
             questions.setForwardOnly(true);
             if (!questions.prepare(sql)) {
                 return failed(questions.lastError());
@@ -178,8 +196,8 @@ SendOutcome PostgresResultsServer::send(const Attempt& attempt, const CandidateI
             return failed(questions.lastError());
         }
     }
-    if (!db.commit()) {
-        return failed(db.lastError());
+    if (!database.commit()) {
+        return failed(database.lastError());
     }
     return SendOutcome{SendOutcome::Kind::Stored, {}};
 }

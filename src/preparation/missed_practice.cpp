@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/field_reader.h"
 #include "content/question_content.h"
+#include "preparation/selection.h"
 #include "preparation/test_files.h"
 
 #include <algorithm>
@@ -56,13 +57,16 @@ std::size_t PrepareMissedPractice(ProgramState& state, const DataRoot& root, std
     // Read in full before any record changes, so a failure leaves the
     // records of the test before as they were.
     PreparedTest& test = state.preparedTest;
+    const auto disabledList = std::make_unique<DisabledList>();
+    LoadDisabledList(*disabledList, root);
+    const DisabledQuestions disabled(*disabledList);
     std::vector<std::array<std::string, 2>> levelsAndPoints;
     std::vector<const BankQuestion*> chosen;
     for (const BankQuestion& question : missed) {
         if (chosen.size() == kMissedPracticeQuestions) {
             break;
         }
-        if (!stillInBank(root, question)) {
+        if (disabled.contains(question.bank, question.number) || !stillInBank(root, question)) {
             continue;
         }
         std::string level =

@@ -2,8 +2,9 @@
 // questions of one primary area, prepared into the same records as any test
 // so the exam window runs, marks and reviews it as it does every test. The
 // catalogue's draw is not involved. Reads the area's test definitions and the
-// questions' Level and Points files through the data root; writes
-// TestDefinition, PreparedTest and clears LevelPools and SelectionTotals.
+// questions' Level and Points files and the disabled list through the data
+// root; writes TestDefinition, PreparedTest and clears LevelPools and
+// SelectionTotals.
 #pragma once
 
 #include "common/records.h"
@@ -37,8 +38,9 @@ std::string missedPracticeName(std::string_view area);
 std::int16_t HighestPassMark(const DataRoot& root, std::string_view area);
 
 /// Prepares the practice test of area from the first kMissedPracticeQuestions
-/// of missed, in their order, that are still in their banks; a question whose
-/// files are gone from the tree is passed over quietly. Its name is
+/// of missed, in their order, that are still in their banks and not disabled
+/// (the disabled list as any test's draw reads it); a question whose files are
+/// gone from the tree, or that is disabled, is passed over quietly. Its name is
 /// missedPracticeName(area), its pass mark HighestPassMark(area); the exam
 /// window gives it its time from its points. Returns how many questions it
 /// holds; with none, PreparedTest holds no question. A question whose Level

@@ -6,30 +6,9 @@
 
 #include <array>
 #include <cmath>
-#include <unordered_set>
 
 namespace atpl {
 namespace {
-
-class DisabledQuestions {
-public:
-    explicit DisabledQuestions(const DisabledList& list) {
-        const std::size_t consulted = consultedDisabledPairs(list);
-        for (std::size_t k = 0; k < consulted; ++k) {
-            keys_.insert(key(list.bank[k], list.number[k]));
-        }
-    }
-    [[nodiscard]] bool contains(const std::string& bank, std::int16_t number) const {
-        return keys_.count(key(bank, number)) != 0;
-    }
-
-private:
-    // The number has no colon, so the key names one pair only.
-    static std::string key(const std::string& bank, std::int16_t number) {
-        return std::to_string(number) + ':' + bank;
-    }
-    std::unordered_set<std::string> keys_;
-};
 
 std::string_view levelWord(Level level) {
     switch (level) {
@@ -85,6 +64,22 @@ std::size_t consultedDisabledPairs(const DisabledList& list) {
         ++k;
     }
     return k;
+}
+
+DisabledQuestions::DisabledQuestions(const DisabledList& list) {
+    const std::size_t consulted = consultedDisabledPairs(list);
+    for (std::size_t k = 0; k < consulted; ++k) {
+        keys_.insert(key(list.bank[k], list.number[k]));
+    }
+}
+
+bool DisabledQuestions::contains(const std::string& bank, std::int16_t number) const {
+    return keys_.count(key(bank, number)) != 0;
+}
+
+// The number has no colon, so the key names one pair only.
+std::string DisabledQuestions::key(const std::string& bank, std::int16_t number) {
+    return std::to_string(number) + ':' + bank;
 }
 
 bool mayDrawEntryZero(Level level, std::size_t pick) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace atpl {
 
@@ -39,6 +40,17 @@ std::optional<Level> poolLevel(std::string_view levelText);
 /// How many pairs of the list the pools consult: those before the first
 /// number 0, and none after the 501st.
 std::size_t consultedDisabledPairs(const DisabledList& list);
+
+/// The questions the list disables, as the pools consult it.
+class DisabledQuestions {
+public:
+    explicit DisabledQuestions(const DisabledList& list);
+    [[nodiscard]] bool contains(const std::string& bank, std::int16_t number) const;
+
+private:
+    static std::string key(const std::string& bank, std::int16_t number);
+    std::unordered_set<std::string> keys_;
+};
 
 /// Whether the pick-th draw of a level (counted from 0) may take pool entry 0:
 /// Low never does, Medium and High on their first pick only.

@@ -83,11 +83,14 @@ std::optional<std::int16_t> correctPoints(const PreparedTest& test, const Markin
     }
 }
 
+// A question left unanswered is never correct, even where no correct letter
+// was drawn for it (a question whose correct-letter file is empty stops the
+// shuffle, and every later question gets none).
 Outcome outcomeOf(const std::string& given, const std::string& correct) {
-    if (correct == given) {
-        return Outcome::Correct;
+    if (given.empty()) {
+        return Outcome::NoAttempt;
     }
-    return given.empty() ? Outcome::NoAttempt : Outcome::Wrong;
+    return correct == given ? Outcome::Correct : Outcome::Wrong;
 }
 
 } // namespace

@@ -3,11 +3,7 @@
 // any test, and gone from the list once answered right on two days; missed
 // again, back on it. The days pass on the wall clock the program stamps
 // every finished test with.
-#include "app/app_controller.h"
 #include "support/app_session.h"
-#include "support/fakes.h"
-#include "support/recording_history.h"
-#include "support/temp_tree.h"
 #include "support/widgets.h"
 
 #include <QComboBox>
@@ -29,21 +25,12 @@ using test::click;
 using test::flushDeletes;
 using test::shownWindow;
 
-class MissedSession : public ::testing::Test {
+class MissedSession : public ::testing::Test, public test::AppSession {
 protected:
-    MissedSession() {
-        test::writeSessionTree(tree.writer());
+    MissedSession() : AppSession(KeepingHistory{}) {
         // Noon on a day in November, local time.
         clock.seconds =
             QDateTime(QDate(2026, 11, 2), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
-        controller =
-            std::make_unique<ui::AppController>(state, fakes.services, printer, history, clock);
-        controller->start();
-        controller->settleHistory();
-    }
-    ~MissedSession() override {
-        controller.reset();
-        flushDeletes();
     }
 
     void chooseMeteorology() {
@@ -87,7 +74,7 @@ protected:
         ASSERT_NE(form1, nullptr);
         click(child<QLabel>(form1, "Label16")); // Start
         for (int p = 0; p < correct; ++p) {
-            click(child<QPushButton>(form1, test::correctAnswerButton(state, p)));
+            click(child<QPushButton>(form1, test::correctAnswerButton(*state, p)));
             click(child<QLabel>(form1, "Label21")); // Next
         }
         click(child<QLabel>(form1, "Label17"));                        // Finish
@@ -98,14 +85,6 @@ protected:
         flushDeletes();
         controller->settleHistory();
     }
-
-    test::TempTree tree;
-    ProgramState state;
-    test::FakeServices fakes{tree.root()};
-    test::RecordingPrinter printer;
-    test::RecordingHistory history;
-    test::SetWallClock clock;
-    std::unique_ptr<ui::AppController> controller;
 };
 
 TEST_F(MissedSession, MissedPractisedAndMasteredOnTwoDays) {

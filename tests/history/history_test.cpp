@@ -241,11 +241,11 @@ TEST(WriteHistoryCsv, OneRowPerQuestionWithTheAttemptsFields) {
     EXPECT_EQ(out.str(),
               "attempt,finished_at,primary_area,test_name,pass_mark,total_points,marks,percentage,"
               "verdict,minutes_used,no,bank,number,level,points,area_of_knowledge,outcome,"
-              "answer_chosen,seconds_shown\n"
+              "answer_chosen,seconds_shown,practice,uid,revision\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,1,Met,1,Medium,"
-              "1,\"Ice \"\"rime\"\"\",Correct,c,37.5\n"
+              "1,\"Ice \"\"rime\"\"\",Correct,c,37.5,0,,0\n"
               "7,2026-11-03T09:00:00Z,Météo,\"Clouds, low\",75,3,2,66,Failed,4.125,2,Met,2,Medium,"
-              "1,Fog,No Attempt,,\n");
+              "1,Fog,No Attempt,,,0,,0\n");
 }
 
 TEST(ComputeProgress, PracticeDrawsItsOwnLineAfterTheCataloguesTests) {

@@ -77,6 +77,26 @@ TEST(PrepareMissedPractice, TakesTheFirstTwentyStillInTheBankInTheirOrder) {
     EXPECT_EQ(AllottedMinutesText(state->exam), "80");
 }
 
+TEST(PrepareMissedPractice, DisabledQuestionsAreNotPractised) {
+    PracticeTree fixture;
+    const DataRoot root(fixture.tree.root());
+    // Met 2 and 4 are disabled; Met 3 only in another bank.
+    fixture.tree.writer().writeDisabled({{2, "Met"}, {3, "Nav"}, {4, "Met"}});
+    auto state = std::make_unique<ProgramState>();
+
+    ASSERT_EQ(PrepareMissedPractice(*state, root, "Meteorology", missedOf(1, 5)), 3U);
+    const PreparedTest& test = state->preparedTest;
+    EXPECT_EQ(test.questionNumber[0], 1);
+    EXPECT_EQ(test.questionNumber[1], 3);
+    EXPECT_EQ(test.questionNumber[2], 5);
+    EXPECT_EQ(test.questionNumber[3], 0);
+    EXPECT_EQ(test.lastIndex, 2);
+
+    // A list of nothing but disabled questions prepares none.
+    EXPECT_EQ(PrepareMissedPractice(*state, root, "Meteorology", {{"Met", 2}, {"Met", 4}}), 0U);
+    EXPECT_EQ(state->preparedTest.lastIndex, -1);
+}
+
 TEST(PrepareMissedPractice, NothingLeftInTheBankPreparesNoQuestion) {
     PracticeTree fixture;
     const DataRoot root(fixture.tree.root());

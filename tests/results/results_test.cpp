@@ -69,6 +69,25 @@ TEST(MarkExam, WorkedExampleAndMarkingAgainGivesTheSame) {
     EXPECT_EQ(m.view.percentage, viewBefore.percentage);
 }
 
+TEST(MarkExam, AQuestionWithoutACorrectLetterEarnsNothing) {
+    Marked m;
+    // Question 2's correct-letter file is empty: no letter is drawn for it or
+    // for any question after it.
+    test::answeredTest(*m.state, 4, "CNNC");
+    for (std::size_t p = 1; p < 4; ++p) {
+        m.state->content.correctLetter[p] = p == 1 ? "" : "a";
+        m.state->exam.shownCorrectLetter[p].clear();
+    }
+    m.mark();
+    const TestResult& r = m.state->result;
+    EXPECT_EQ(r.outcome[0], "Correct");
+    EXPECT_EQ(r.outcome[1], "No Attempt");
+    EXPECT_EQ(r.outcome[2], "No Attempt");
+    EXPECT_EQ(r.outcome[3], "Wrong");
+    EXPECT_EQ(r.marks, 2);
+    EXPECT_EQ(m.view.verdict, "Failed");
+}
+
 TEST(MarkExam, PercentageAndVerdict) {
     struct Case {
         const char* name;

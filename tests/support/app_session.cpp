@@ -50,6 +50,14 @@ AppSession::AppSession() {
     controller->start();
 }
 
+AppSession::AppSession(KeepingHistory) {
+    writeSessionTree(tree.writer());
+    controller =
+        std::make_unique<ui::AppController>(*state, fakes.services, printer, history, clock);
+    controller->start();
+    controller->settleHistory();
+}
+
 AppSession::~AppSession() {
     controller.reset();
     flushDeletes();

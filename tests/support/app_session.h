@@ -4,6 +4,7 @@
 
 #include "app/app_controller.h"
 #include "support/fakes.h"
+#include "support/recording_history.h"
 #include "support/temp_tree.h"
 
 #include <memory>
@@ -36,7 +37,12 @@ void pickSessionTest(const char* test);
 
 /// The program on a session tree, started.
 struct AppSession {
+    /// Asks for the program that keeps every finished test in `history`,
+    /// stamped with the time `clock` is set to.
+    struct KeepingHistory {};
+
     AppSession();
+    explicit AppSession(KeepingHistory);
     ~AppSession();
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
@@ -47,6 +53,8 @@ struct AppSession {
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     FakeServices fakes{tree.root()};
     RecordingPrinter printer;
+    RecordingHistory history;
+    SetWallClock clock;
     std::unique_ptr<ui::AppController> controller;
 };
 

@@ -361,6 +361,8 @@ TEST_F(ResultsServerTest, WhatCannotBeStoredIsRefusedWithItsReason) {
     const std::vector<Case> cases{
         {"no id", uri, noUid, "no id"},
         {"a negative revision", uri, badRevision, "23514"},
+        {"a role that is no candidate's", addRole(QStringLiteral("ian"), true), makeAttempt(1, 2),
+         "42501"},
         {"a database without the schema", cluster_.superuserUri(bare), makeAttempt(1, 2), "42P01"},
         {"a password in the address",
          QStringLiteral("postgresql://ann:secret@127.0.0.1:%1/x").arg(cluster_.port),
@@ -545,21 +547,31 @@ protected:
 
 TEST_F(ResultsServerOutageTest, ServerStoppedMidBatchLosesAndDoublesNothing) {
     const QString uri = addRole(QStringLiteral("ann"));
-    constexpr int kAttempts = 40;
+    constexpr std::size_t kAttempts = 40;
     constexpr int kQuestions = 30;
     std::vector<Attempt> attempts;
-    for (int i = 0; i < kAttempts; ++i) {
-        attempts.push_back(makeAttempt(i, kQuestions));
+    for (std::size_t i = 0; i < kAttempts; ++i) {
+        attempts.push_back(makeAttempt(static_cast<int>(i), kQuestions));
     }
-    // One sender goes through the batch while the server is stopped under it.
+    // One sender, on its own thread, goes through the batch while the server
+    // is stopped under it, then, once the server is back, sends every attempt
+    // again over the same PostgresResultsServer, which connects afresh.
     std::vector<SendOutcome> first(kAttempts);
+    std::vector<SendOutcome> again(kAttempts);
     std::atomic<int> sent{0};
+    std::atomic<bool> restarted{false};
     std::thread sender([&] {
         PostgresResultsServer server(uri, 5s);
-        for (int i = 0; i < kAttempts; ++i) {
-            first[static_cast<std::size_t>(i)] =
-                server.send(attempts[i], {QStringLiteral("Ann"), {}});
+        for (std::size_t i = 0; i < kAttempts; ++i) {
+            first[i] = server.send(attempts[i], {QStringLiteral("Ann"), {}});
             ++sent;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (!restarted && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        for (std::size_t i = 0; i < kAttempts; ++i) {
+            again[i] = server.send(attempts[i], {QStringLiteral("Ann"), {}});
         }
     });
     QElapsedTimer waited;
@@ -568,33 +580,46 @@ TEST_F(ResultsServerOutageTest, ServerStoppedMidBatchLosesAndDoublesNothing) {
         std::this_thread::sleep_for(1ms);
     }
     const bool crashed = own_->run("crash");
+    while (sent < static_cast<int>(kAttempts) && waited.elapsed() < 120000) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const bool backAgain = own_->run("restart");
+    restarted = true;
     sender.join();
     ASSERT_TRUE(crashed);
+    ASSERT_TRUE(backAgain);
+
     int unreachable = 0;
-    for (const auto& outcome : first) {
-        EXPECT_TRUE(outcome.kind == Kind::Stored || outcome.kind == Kind::Unreachable)
-            << describe(outcome);
-        unreachable += outcome.kind == Kind::Unreachable ? 1 : 0;
+    for (std::size_t i = 0; i < kAttempts; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(first[i].kind == Kind::Stored || first[i].kind == Kind::Unreachable)
+            << describe(first[i]);
+        unreachable += first[i].kind == Kind::Unreachable ? 1 : 0;
+        EXPECT_TRUE(again[i].delivered()) << describe(again[i]);
+        if (first[i].kind == Kind::Stored) {
+            EXPECT_EQ(again[i].kind, Kind::AlreadyStored);
+        }
     }
     EXPECT_GT(unreachable, 0);
 
-    // Started again: the same server object reconnects, everything is sent again.
-    ASSERT_TRUE(own_->run("restart"));
     ResultsServerTest::TearDown();
     admin_ = cluster_.superuserConnection(QUuid::createUuid().toString(), database_);
     ASSERT_TRUE(admin_.isOpen()) << admin_.lastError().text().toStdString();
-    PostgresResultsServer server(uri, 5s);
-    for (int i = 0; i < kAttempts; ++i) {
-        const auto outcome = server.send(attempts[static_cast<std::size_t>(i)], {});
-        EXPECT_TRUE(outcome.delivered()) << i << ": " << describe(outcome);
-        if (first[static_cast<std::size_t>(i)].kind == Kind::Stored) {
-            EXPECT_EQ(outcome.kind, Kind::AlreadyStored) << i;
-        }
-    }
-    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT uid) FROM atpl.attempts")), kAttempts);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempts")), kAttempts);
+    const auto expected = static_cast<long long>(kAttempts);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT uid) FROM atpl.attempts")), expected);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempts")), expected);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempt_questions")),
-              kAttempts * kQuestions);
+              expected * kQuestions);
+}
+
+TEST_F(ResultsServerOutageTest, AConnectionThatDiedWhileIdleIsMadeAgainAtOnce) {
+    const QString uri = addRole(QStringLiteral("ann"));
+    PostgresResultsServer server(uri, 5s);
+    EXPECT_EQ(server.send(makeAttempt(1, 5), {}).kind, Kind::Stored);
+    ASSERT_TRUE(own_->run("crash"));
+    ASSERT_TRUE(own_->run("restart"));
+    const auto outcome = server.send(makeAttempt(2, 5), {});
+    EXPECT_EQ(outcome.kind, Kind::Stored) << describe(outcome);
 }
 
 TEST_F(ResultsServerTest, TwoHundredCandidatesSendingAtOnce) {

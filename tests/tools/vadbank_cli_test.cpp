@@ -185,6 +185,13 @@ TEST(VadbankCli, RealQuestionFilesImportBuildAndCheckSound) {
         {"moodle-questions.aiken.txt",
          "import-aiken",
          {"2 answers; a question has 3 or 4", "Imported 1 question(s)"}},
+        {"moodle-gift-examples.txt",
+         "import-gift",
+         {"line 45 \"Two plus two equals _____ .\" (shortanswer)",
+          "line 130 \"What two people are entombed in Grant's ...\" (multichoice): more than "
+          "one answer may be chosen",
+          "line 148 \"GIFT Control Characters\" (multichoice): 6 answers",
+          "partial or negative credit of other answers dropped", "Imported 15 question(s)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

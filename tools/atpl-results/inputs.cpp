@@ -11,19 +11,38 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 namespace atpl::cohort {
 namespace {
 
-// The columns of the export; the last two came with the stored answer chosen
-// and the seconds on screen, and exports written before them lack them.
-constexpr std::array<const char*, 19> kColumns{
-    "attempt",   "finished_at",   "primary_area", "test_name",
-    "pass_mark", "total_points",  "marks",        "percentage",
-    "verdict",   "minutes_used",  "no",           "bank",
-    "number",    "level",         "points",       "area_of_knowledge",
-    "outcome",   "answer_chosen", "seconds_shown"};
-constexpr std::size_t kFirstColumns = 17;
+// The columns of the export, each added at the end: the stored answer chosen
+// and the seconds on screen came later than the first 17, and whether the
+// attempt was practice, its uid and its revision later still. An export
+// lacks the columns that came after it was written.
+constexpr std::array<const char*, 22> kColumns{"attempt",
+                                               "finished_at",
+                                               "primary_area",
+                                               "test_name",
+                                               "pass_mark",
+                                               "total_points",
+                                               "marks",
+                                               "percentage",
+                                               "verdict",
+                                               "minutes_used",
+                                               "no",
+                                               "bank",
+                                               "number",
+                                               "level",
+                                               "points",
+                                               "area_of_knowledge",
+                                               "outcome",
+                                               "answer_chosen",
+                                               "seconds_shown",
+                                               "practice",
+                                               "uid",
+                                               "revision"};
+constexpr std::array<std::size_t, 3> kKnownWidths{17, 19, 22};
 
 [[noreturn]] void fail(const std::string& fileName, std::size_t line, const std::string& what) {
     throw InputError(fileName + ", line " + std::to_string(line) + ": " + what);
@@ -67,8 +86,9 @@ std::vector<Attempt> ReadHistoryCsv(const std::string& text, const std::string& 
     }
     const auto& header = records[0];
     const std::size_t columns = header.size();
-    const bool known = (columns == kFirstColumns || columns == kColumns.size()) &&
-                       std::equal(header.begin(), header.end(), kColumns.begin());
+    const bool known =
+        std::find(kKnownWidths.begin(), kKnownWidths.end(), columns) != kKnownWidths.end() &&
+        std::equal(header.begin(), header.end(), kColumns.begin());
     if (!known) {
         throw InputError(fileName +
                          ": not a history export of atpl-practice (or one of a later version): "
@@ -101,6 +121,14 @@ std::vector<Attempt> ReadHistoryCsv(const std::string& text, const std::string& 
             a.percentage = wholeNumber(r[7], fileName, line, "percentage");
             a.verdict = utf8(r[8]);
             a.minutesUsed = realNumber(r[9], fileName, line, "minutes_used");
+            if (columns >= 22) {
+                if (r[19] != "0" && r[19] != "1") {
+                    fail(fileName, line, "practice \"" + r[19] + "\" is not 0 or 1");
+                }
+                a.practice = r[19] == "1";
+                a.uid = utf8(r[20]);
+                a.revision = wholeNumber(r[21], fileName, line, "revision");
+            }
             attempts.push_back(std::move(a));
         }
         QuestionRecord q;
@@ -115,7 +143,7 @@ std::vector<Attempt> ReadHistoryCsv(const std::string& text, const std::string& 
             q.outcome != QLatin1String("No Attempt")) {
             fail(fileName, line, "outcome \"" + r[16] + "\" is not Correct, Wrong or No Attempt");
         }
-        if (columns == kColumns.size()) {
+        if (columns >= 19) {
             // An attempt kept before the choice was recorded has neither.
             if (!r[17].empty() || !r[18].empty()) {
                 q.chosen = utf8(r[17]);
@@ -126,6 +154,25 @@ std::vector<Attempt> ReadHistoryCsv(const std::string& text, const std::string& 
         }
         attempts[at->second].questions.push_back(std::move(q));
     }
+    // An attempt marked again may stand in an export more than once, under
+    // the same uid: only its highest revision counts.
+    std::map<QString, int> highest;
+    for (const Attempt& a : attempts) {
+        if (!a.uid.isEmpty()) {
+            auto [it, added] = highest.emplace(a.uid, a.revision);
+            if (!added) {
+                it->second = std::max(it->second, a.revision);
+            }
+        }
+    }
+    std::set<QString> taken;
+    std::vector<Attempt> counted;
+    for (Attempt& a : attempts) {
+        if (a.uid.isEmpty() || (a.revision == highest.at(a.uid) && taken.insert(a.uid).second)) {
+            counted.push_back(std::move(a));
+        }
+    }
+    attempts = std::move(counted);
     std::stable_sort(attempts.begin(), attempts.end(), [](const Attempt& a, const Attempt& b) {
         return a.finishedAt < b.finishedAt;
     });

@@ -1,5 +1,6 @@
 // The reference checks: each question's area of knowledge, background and
 // figure lists, and every figure file of the tree.
+#include "ascii_lower.h"
 #include "checker.h"
 
 #include "common/errors.h"
@@ -87,8 +88,7 @@ void Checker::checkFigures() {
     for (const auto& file : files) {
         const std::string path = std::string(kFigureFolder) + "\\" +
                                  toWindows1252(QString::fromStdString(file.filename().string()));
-        auto ext = file.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        const std::string ext = asciiLower(file.extension().string());
         if (!fs::is_regular_file(file) || ext != ".jpg") {
             note(path, "not a figure file (.jpg): never shown");
             continue;

@@ -55,4 +55,17 @@ struct ImportedFile {
     std::vector<std::string> notes;
 };
 
+/// Notes what a bank question cannot keep of the answers' scoring: credit
+/// given to answers other than the correct one, and feedback on single answers.
+inline void noteDroppedScoring(ImportedQuestion& q, bool partialCredit, bool answerFeedback) {
+    if (partialCredit) {
+        q.dropped.emplace_back("partial or negative credit of other answers dropped; only the "
+                               "correct answer scores");
+    }
+    if (answerFeedback) {
+        q.dropped.emplace_back("feedback on single answers dropped; the background is the "
+                               "general feedback");
+    }
+}
+
 } // namespace atpl::bank

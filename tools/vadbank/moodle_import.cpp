@@ -385,14 +385,7 @@ ImportedQuestion imported(const RawQuestion& raw) {
         q.dropped.emplace_back("the file keeps the answers in their order (shuffleanswers 0); "
                                "the program always shuffles them");
     }
-    if (partial) {
-        q.dropped.emplace_back("partial or negative credit of other answers dropped; only the "
-                               "correct answer scores");
-    }
-    if (answerFeedback) {
-        q.dropped.emplace_back("feedback on single answers dropped; the background is the "
-                               "general feedback");
-    }
+    noteDroppedScoring(q, partial, answerFeedback);
     if (const auto penalty = parseNumber(raw.penalty.toStdString()); penalty && *penalty > 0) {
         q.dropped.emplace_back("the penalty for each wrong try dropped; the program asks once");
     }

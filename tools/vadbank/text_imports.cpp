@@ -206,14 +206,7 @@ ImportedQuestion giftQuestion(const QString& chunk, int line, const QStringList&
         partial = partial || (std::abs(fraction) > 1e-6 && std::abs(fraction - 100) > 1e-6);
         feedback = feedback || !giftText(answer.feedback, format).text.trimmed().isEmpty();
     }
-    if (partial) {
-        q.dropped.emplace_back("partial or negative credit of other answers dropped; only the "
-                               "correct answer scores");
-    }
-    if (feedback) {
-        q.dropped.emplace_back("feedback on single answers dropped; the background is the "
-                               "general feedback");
-    }
+    noteDroppedScoring(q, partial, feedback);
     return q;
 }
 

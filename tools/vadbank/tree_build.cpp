@@ -1,5 +1,7 @@
 #include "tree_build.h"
 
+#include "ascii_lower.h"
+
 #include "folder_swap.h"
 
 #include "catalogue/catalogue.h"
@@ -18,17 +20,10 @@
 #include <limits>
 #include <regex>
 
-
 namespace atpl::bank {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 /// Names become folder and file names in the tree.
 void requireName(std::string_view name, const std::string& what) {
@@ -106,7 +101,8 @@ bool looksLikeTree(const fs::path& dir) {
     static const std::set<std::string> folders = {"testsets", "questionset", "history", "refs",
                                                   "figfiles"};
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (!entry.is_directory() || !folders.contains(lower(entry.path().filename().string()))) {
+        if (!entry.is_directory() ||
+            !folders.contains(asciiLower(entry.path().filename().string()))) {
             return false;
         }
     }

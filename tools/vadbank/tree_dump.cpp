@@ -1,5 +1,7 @@
 #include "tree_dump.h"
 
+#include "ascii_lower.h"
+
 #include "catalogue/catalogue.h"
 #include "common/data_root.h"
 #include "common/errors.h"
@@ -20,12 +22,6 @@ namespace atpl::bank {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::vector<std::string> allFields(const DataRoot& root, std::string_view path) {
     auto reader = openFieldFile(root, path);
@@ -160,7 +156,7 @@ std::set<int> bankQuestionNumbers(const fs::path& bankFolder) {
     std::set<int> numbers;
     static const std::regex questionFile(R"(question(\d{1,5})\.txt)", std::regex::icase);
     for (const auto& sub : sortedEntries(bankFolder)) {
-        if (lower(sub.filename().string()) != "ques") {
+        if (asciiLower(sub.filename().string()) != "ques") {
             continue;
         }
         for (const auto& file : sortedEntries(sub)) {
@@ -219,7 +215,7 @@ BankSource dumpTree(const fs::path& rootDir, const std::function<void(const std:
     }
     if (const auto figures = root.locate(kFigureFolder)) {
         for (const auto& file : sortedEntries(*figures)) {
-            if (!fs::is_regular_file(file) || lower(file.extension().string()) != ".jpg") {
+            if (!fs::is_regular_file(file) || asciiLower(file.extension().string()) != ".jpg") {
                 continue;
             }
             const auto name = toWindows1252(QString::fromStdString(file.stem().string()));

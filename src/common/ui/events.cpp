@@ -64,7 +64,8 @@ void install(QWidget* widget, std::function<void()> action, bool doubleClick) {
 
 class KeyboardLock : public QObject {
 public:
-    KeyboardLock(QWidget* window, Messages& messages) : QObject(window), messages_(messages) {
+    KeyboardLock(QWidget* window, Messages& messages)
+        : QObject(window), window_(window), messages_(messages) {
         watch(window);
     }
 
@@ -73,6 +74,11 @@ public:
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
                 watch(child);
             }
+            return false;
+        }
+        if (watched->isWidgetType() && inModalBoxOverWindow(static_cast<QWidget*>(watched))) {
+            // A message box over the window takes its own keys (Return or
+            // Escape close it); locking them would open a box on the box.
             return false;
         }
         if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
@@ -91,6 +97,11 @@ public:
     }
 
 private:
+    bool inModalBoxOverWindow(const QWidget* widget) const {
+        const QWidget* own = widget->window();
+        return own != window_ && own->isModal();
+    }
+
     void watch(QWidget* widget) {
         widget->installEventFilter(this);
         for (QObject* child : widget->children()) {
@@ -100,6 +111,7 @@ private:
         }
     }
 
+    QWidget* window_;
     Messages& messages_;
 };
 
