@@ -1,6 +1,6 @@
 # The Debian package (cpack -G DEB, run by scripts/package.sh). Its
-# dependencies are what the program loads at run time (ATPL_RUNTIME_PACKAGES)
-# and, found by dpkg-shlibdeps, the shared libraries the binaries link.
+# dependencies are what the program loads at run time (ATPL_RUNTIME_PACKAGES,
+# and ATPL_SERVER_RUNTIME_PACKAGES with a results server) and, found by dpkg-shlibdeps, the shared libraries the binaries link.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME atpl-practice)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,7 +21,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-list(JOIN ATPL_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN ATPL_RUNTIME_PACKAGES ", " atpl_depends)
+list(JOIN ATPL_SERVER_RUNTIME_PACKAGES ", " atpl_server_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${atpl_depends}, ${atpl_server_depends}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://atplpractice.github.io/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

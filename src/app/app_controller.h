@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 namespace atpl::ui {
@@ -57,6 +58,9 @@ public:
     /// on the windows; the selection window's first reading is asked at once
     /// if it still waits for the window to be painted.
     void settleHistory();
+    /// hook runs on the history's thread after each attempt kept (a results
+    /// sender's wake); whatever it calls outlives the controller.
+    void afterEachKeep(std::function<void()> hook) { keeper_.afterEachKeep(std::move(hook)); }
     [[nodiscard]] FigureDisplay& figures() { return figures_; }
 
 private:

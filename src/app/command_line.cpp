@@ -42,6 +42,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("dir"));
     parser.addOption(data);
     addHistoryOptions(parser);
+    addResultsOptions(parser);
     QCommandLineOption checkStart(QStringLiteral("check-start"),
                                   QStringLiteral("End once the selection window is shown."));
     checkStart.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -81,6 +82,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.dataDir = fs::path(parser.value(data).toStdString());
     }
     result.history = historyOptionsFrom(parser);
+    result.results = resultsOptionsFrom(parser);
     result.checkStart = parser.isSet(checkStart);
     return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/history_options.h"
+#include "app/results_settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> dataDir;
     /// --no-history, --export-history and --forget-history.
     HistoryOptions history;
+    /// --results-server, --candidate-name and --candidate-number.
+    ResultsOptions results;
     /// --check-start, left out of --help: the scripts' proof that the program
     /// comes up; it ends once the selection window is shown.
     bool checkStart = false;

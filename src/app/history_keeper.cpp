@@ -68,7 +68,14 @@ void HistoryKeeper::keep(Attempt attempt, std::function<void(const std::string&)
         if (!message.empty()) {
             handBack([said, message] { said(message); });
         }
+        if (afterKeep_) {
+            afterKeep_();
+        }
     });
+}
+
+void HistoryKeeper::afterEachKeep(std::function<void()> hook) {
+    ask([this, hook = std::move(hook)] { afterKeep_ = hook; });
 }
 
 void HistoryKeeper::read(const QString& primaryArea, std::function<void(const Figures&)> done) {

@@ -36,6 +36,10 @@ public:
     /// anything.
     void keep(Attempt attempt, std::function<void(const std::string&)> said);
 
+    /// hook runs on the keeper's thread after each attempt kept from now on,
+    /// whatever came of it (the results sender's round).
+    void afterEachKeep(std::function<void()> hook);
+
     /// What the progress view of one primary area (every area when empty) shows.
     struct Figures {
         bool anythingKept = false; // in any area
@@ -66,7 +70,8 @@ private:
     bool stopping_ = false;
     /// The id the exam now running was kept under; on the keeper's thread alone.
     std::optional<std::int64_t> keptAttempt_;
-    int reads_ = 0; // on the windows' thread alone
+    std::function<void()> afterKeep_; // on the keeper's thread alone
+    int reads_ = 0;                   // on the windows' thread alone
     std::thread thread_;
 };
 

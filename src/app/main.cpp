@@ -1,8 +1,10 @@
 // ATPL Theory Practice: practice for the airline transport pilot licence
 // theory examinations.
 #include "app/app_controller.h"
+#include "app/candidate_name_window.h"
 #include "app/command_line.h"
 #include "app/history_options.h"
+#include "app/results_session.h"
 #include "app/start_check.h"
 #include "common/data_root.h"
 #include "common/random.h"
@@ -12,9 +14,11 @@
 #include "review/ui/qt_result_printer.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -69,13 +73,47 @@ int main(int argc, char** argv) {
                                      ATPL_SAMPLE_TREE_DIR));
     atpl::Services services{messages, programEnd, busy, random, dataRoot};
 
-    atpl::ui::QtResultPrinter printer;
-    atpl::ui::AppController controller(*state, services, printer, history, wallClock);
-    std::optional<atpl::app::StartCheck> startCheck;
-    if (commandLine.checkStart) {
-        startCheck.emplace(QStringLiteral("Dialog"), std::chrono::seconds(60));
+    // A school's results server, when one is configured: the name is asked
+    // before the first window, and sending never holds a window up.
+    const std::unique_ptr<QSettings> settings = atpl::app::openProgramSettings();
+    std::unique_ptr<atpl::app::ResultsSender> sender = atpl::app::startResults(
+        atpl::app::resolveResults(atpl::app::readStoredResults(*settings), commandLine.results),
+        commandLine.history.off ? nullptr : &storedHistory, *settings,
+        [&commandLine](
+            const atpl::CandidateIdentity& known) -> std::optional<atpl::CandidateIdentity> {
+            if (commandLine.checkStart) {
+                return std::nullopt; // the check never waits for a person
+            }
+            atpl::app::CandidateNameWindow window(known);
+            if (window.exec() != QDialog::Accepted) {
+                return std::nullopt;
+            }
+            return window.identity();
+        },
+        atpl::app::makeResultsServer, atpl::app::ResultsSender::logToStandardError);
+
+    int status = 0;
+    {
+        atpl::ui::QtResultPrinter printer;
+        atpl::ui::AppController controller(*state, services, printer, history, wallClock);
+        if (sender) {
+            controller.afterEachKeep([&sender] { sender->wake(); });
+        }
+        std::optional<atpl::app::StartCheck> startCheck;
+        if (commandLine.checkStart) {
+            startCheck.emplace(QStringLiteral("Dialog"), std::chrono::seconds(60));
+        }
+        controller.start();
+        status = QApplication::exec();
+        if (startCheck) {
+            status = startCheck->result();
+        }
     }
-    controller.start();
-    const int status = QApplication::exec();
-    return startCheck ? startCheck->result() : status;
+    // The history is written; a send still in flight after a short while is
+    // left: its attempt waits in the outbox for the next start.
+    if (sender && !sender->stop()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

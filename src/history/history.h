@@ -107,6 +107,21 @@ public:
     virtual bool keepHeld() { return true; }
 };
 
+/// The attempts kept but not yet delivered to a results server.
+class Outbox {
+public:
+    virtual ~Outbox() = default;
+
+    /// The attempts waiting, oldest first, each with its questions as marked
+    /// last; nothing when the history cannot be read.
+    [[nodiscard]] virtual std::vector<Attempt> waiting() const = 0;
+
+    /// The server has revision of the attempt uid: it waits no longer, unless
+    /// it was marked again meanwhile. False when that could not be noted (it
+    /// is then sent again, which the server takes as already stored).
+    virtual bool delivered(const QString& uid, int revision) = 0;
+};
+
 /// The history of --no-history: keeps nothing, reads nothing, says nothing.
 class NoHistory final : public History {
 public:

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUuid>
 #include <QVariant>
 
 #include <atomic>
@@ -50,6 +51,21 @@ const std::vector<std::vector<const char*>>& migrations() {
         // 2 -> 3: practice attempts apart from the catalogue's tests; the
         // attempts kept before are the catalogue's.
         {"ALTER TABLE attempt ADD COLUMN practice INTEGER NOT NULL DEFAULT 0"},
+        // 3 -> 4: each attempt's own id wherever it is sent (a version-4 UUID,
+        // given here to the attempts kept before), how often it was marked
+        // again, and the outbox of attempts not yet delivered to a results
+        // server. The attempts kept before stay out of the outbox: they were
+        // kept when nobody had asked for them to be sent anywhere.
+        {"ALTER TABLE attempt ADD COLUMN uid TEXT",
+         "ALTER TABLE attempt ADD COLUMN revision INTEGER NOT NULL DEFAULT 0",
+         "UPDATE attempt SET uid = lower(hex(randomblob(16)))",
+         "UPDATE attempt SET uid = substr(uid, 1, 8) || '-' || substr(uid, 9, 4) || '-4' ||"
+         " substr(uid, 14, 3) || '-' || substr('89ab', 1 + unicode(substr(uid, 17, 1)) % 4, 1) ||"
+         " substr(uid, 18, 3) || '-' || substr(uid, 21, 12)",
+         "CREATE UNIQUE INDEX attempt_uid ON attempt (uid)",
+         "CREATE TABLE outbox ("
+         " uid TEXT PRIMARY KEY,"
+         " revision INTEGER NOT NULL) WITHOUT ROWID"},
     };
     return steps;
 }
@@ -229,19 +245,25 @@ void bindSummary(QSqlQuery& query, const Attempt& attempt) {
 }
 
 std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
-                          std::optional<std::int64_t> replacing) {
+                          std::optional<std::int64_t> replacing, bool queue) {
+    QString uid;
+    int revision = 0;
     if (replacing) {
+        // A further marking keeps the attempt's uid and counts one revision more.
         QSqlQuery update = connection.prepare(QStringLiteral(
             "UPDATE attempt SET finished_at = ?, primary_area = ?, test_name = ?, pass_mark = ?,"
             " total_points = ?, marks = ?, percentage = ?, verdict = ?, minutes_used = ?,"
-            " practice = ? WHERE id = ?"));
+            " practice = ?, revision = revision + 1 WHERE id = ? RETURNING uid, revision"));
         bindSummary(update, attempt);
         update.addBindValue(QVariant::fromValue<qint64>(*replacing));
         exec(update);
-        if (update.numRowsAffected() != 1) {
+        if (!update.next()) {
             // Forgotten meanwhile by another copy: kept as a new attempt.
             replacing.reset();
         } else {
+            uid = update.value(0).toString();
+            revision = update.value(1).toInt();
+            update.finish();
             QSqlQuery remove =
                 connection.prepare(QStringLiteral("DELETE FROM question WHERE attempt_id = ?"));
             remove.addBindValue(QVariant::fromValue<qint64>(*replacing));
@@ -252,16 +274,23 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
     if (replacing) {
         id = *replacing;
     } else {
+        uid = attempt.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                    : attempt.uid;
+        revision = attempt.revision;
         QSqlQuery insert = connection.prepare(QStringLiteral(
             "INSERT INTO attempt (finished_at, primary_area, test_name, pass_mark, total_points,"
-            " marks, percentage, verdict, minutes_used, practice)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            " marks, percentage, verdict, minutes_used, practice, uid, revision)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         bindSummary(insert, attempt);
+        insert.addBindValue(uid);
+        insert.addBindValue(revision);
         exec(insert);
         id = insert.lastInsertId().toLongLong();
     }
     QSqlQuery question = connection.prepare(
-        QStringLiteral("INSERT INTO question VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO question (attempt_id, position, bank, number, level, points,"
+                       " area_of_knowledge, outcome, answer_chosen, seconds_shown)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QuestionRecord& q : attempt.questions) {
         question.addBindValue(QVariant::fromValue<qint64>(id));
         question.addBindValue(q.position);
@@ -280,6 +309,14 @@ std::int64_t writeAttempt(const Connection& connection, const Attempt& attempt,
                                         : QVariant(QMetaType::fromType<double>()));
         exec(question);
     }
+    // An attempt already waiting is sent as marked last, whether or not a
+    // server is configured now.
+    QSqlQuery outbox = connection.prepare(
+        queue ? QStringLiteral("INSERT OR REPLACE INTO outbox (revision, uid) VALUES (?, ?)")
+              : QStringLiteral("UPDATE outbox SET revision = ? WHERE uid = ?"));
+    outbox.addBindValue(revision);
+    outbox.addBindValue(uid);
+    exec(outbox);
     return id;
 }
 
@@ -328,6 +365,47 @@ int readableVersion(const Connection& connection, bool thorough) {
     return version;
 }
 
+// The attempt's columns in the order summaryFrom reads them, and the
+// question's in the order questionFrom reads them; a column added since the
+// first schema reads as its default (NULL for the question's) in a file that
+// has not got it yet.
+constexpr int kSummaryColumns = 13;
+
+QString summaryColumns(int version, const QString& table) {
+    QStringList columns;
+    for (const char* column : {"id", "finished_at", "primary_area", "test_name", "pass_mark",
+                               "total_points", "marks", "percentage", "verdict", "minutes_used"}) {
+        columns << table + QLatin1String(column);
+    }
+    columns << (version >= 3 ? table + QStringLiteral("practice") : QStringLiteral("0"));
+    columns << (version >= 4 ? table + QStringLiteral("uid") : QStringLiteral("''"));
+    columns << (version >= 4 ? table + QStringLiteral("revision") : QStringLiteral("0"));
+    return columns.join(QStringLiteral(", "));
+}
+
+QString questionColumns(int version, const QString& table) {
+    QStringList columns;
+    for (const char* column :
+         {"position", "bank", "number", "level", "points", "area_of_knowledge", "outcome"}) {
+        columns << table + QLatin1String(column);
+    }
+    columns << (version >= 2 ? table + QStringLiteral("answer_chosen") : QStringLiteral("NULL"));
+    columns << (version >= 2 ? table + QStringLiteral("seconds_shown") : QStringLiteral("NULL"));
+    return columns.join(QStringLiteral(", "));
+}
+
+/// The attempts with their questions, in one pass over both tables: the
+/// attempt a joined to those of `from` (which names it "a"), with the
+/// filter where, oldest first; read with eachJoined.
+QString joinedSelect(int version, const QString& from, const QString& where = QString()) {
+    return QStringLiteral("SELECT ") + summaryColumns(version, QStringLiteral("a.")) +
+           QStringLiteral(", ") + questionColumns(version, QStringLiteral("q.")) +
+           QStringLiteral(" FROM ") + from +
+           QStringLiteral(" LEFT JOIN question q ON q.attempt_id = a.id") +
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+           QStringLiteral(" ORDER BY a.finished_at, a.id, q.position");
+}
+
 Attempt summaryFrom(const QSqlQuery& row) {
     Attempt attempt;
     attempt.id = row.value(0).toLongLong();
@@ -341,22 +419,9 @@ Attempt summaryFrom(const QSqlQuery& row) {
     attempt.verdict = row.value(8).toString();
     attempt.minutesUsed = row.value(9).toDouble();
     attempt.practice = row.value(10).toInt() != 0;
+    attempt.uid = row.value(11).toString();
+    attempt.revision = row.value(12).toInt();
     return attempt;
-}
-
-/// The attempts of the open file; thrown failures as everywhere.
-/// The question's columns added since the first schema, as NULL in a file
-/// that has not got them yet.
-QString laterQuestionColumns(int version, const QString& table) {
-    return version >= 2
-               ? table + QStringLiteral("answer_chosen, ") + table + QStringLiteral("seconds_shown")
-               : QStringLiteral("NULL, NULL");
-}
-
-/// Whether an attempt is practice, as 0 in a file that has not got the column
-/// yet.
-QString practiceColumn(int version, const QString& table) {
-    return version >= 3 ? table + QStringLiteral("practice") : QStringLiteral("0");
 }
 
 QuestionRecord questionFrom(const QSqlQuery& row, int first) {
@@ -378,6 +443,32 @@ QuestionRecord questionFrom(const QSqlQuery& row, int first) {
     return q;
 }
 
+/// Hands each attempt of a joinedSelect to each, an attempt in memory at a
+/// time; failures thrown.
+void eachJoined(QSqlQuery& rows, const std::function<void(const Attempt&)>& each) {
+    rows.setForwardOnly(true);
+    exec(rows);
+    std::optional<Attempt> current;
+    while (rows.next()) {
+        const std::int64_t id = rows.value(0).toLongLong();
+        if (!current || current->id != id) {
+            if (current) {
+                each(*current);
+            }
+            current = summaryFrom(rows);
+        }
+        if (!rows.isNull(kSummaryColumns)) {
+            current->questions.push_back(questionFrom(rows, kSummaryColumns));
+        }
+    }
+    if (rows.lastError().isValid()) {
+        throw failureOf(rows.lastError());
+    }
+    if (current) {
+        each(*current);
+    }
+}
+
 std::vector<Attempt> readAttempts(const Connection& connection, const QString& primaryArea,
                                   std::size_t withQuestions, bool thorough) {
     std::vector<Attempt> attempts;
@@ -387,9 +478,8 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         return attempts;
     }
     QSqlQuery summaries = connection.prepare(
-        QStringLiteral("SELECT id, finished_at, primary_area, test_name, pass_mark, "
-                       "total_points, marks, percentage, verdict, minutes_used, ") +
-        practiceColumn(version, QString()) + QStringLiteral(" FROM attempt") +
+        QStringLiteral("SELECT ") + summaryColumns(version, QString()) +
+        QStringLiteral(" FROM attempt") +
         (primaryArea.isEmpty() ? QString() : QStringLiteral(" WHERE primary_area = ?")) +
         QStringLiteral(" ORDER BY finished_at, id"));
     if (!primaryArea.isEmpty()) {
@@ -412,9 +502,8 @@ std::vector<Attempt> readAttempts(const Connection& connection, const QString& p
         index.emplace(attempts[i].id, i);
         ids.append(QString::number(attempts[i].id));
     }
-    QString statement = QStringLiteral("SELECT attempt_id, position, bank, number, level, points, "
-                                       "area_of_knowledge, outcome, ") +
-                        laterQuestionColumns(version, QString()) + QStringLiteral(" FROM question");
+    QString statement = QStringLiteral("SELECT attempt_id, ") +
+                        questionColumns(version, QString()) + QStringLiteral(" FROM question");
     if (first != 0 || !primaryArea.isEmpty()) {
         statement += QStringLiteral(" WHERE attempt_id IN (") + ids.join(',') + ')';
     }
@@ -454,7 +543,7 @@ std::int64_t SqliteHistory::writeOne(const Attempt& attempt,
     connection.run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         migrate(connection);
-        const std::int64_t id = writeAttempt(connection, attempt, replacing);
+        const std::int64_t id = writeAttempt(connection, attempt, replacing, queue_);
         connection.run(QStringLiteral("COMMIT"));
         return id;
     } catch (const SqlFailure&) {
@@ -634,42 +723,60 @@ bool SqliteHistory::eachAttempt(const std::function<void(const Attempt&)>& each,
         if (version == 0) {
             return true;
         }
-        // One pass over both tables, an attempt in memory at a time.
-        QSqlQuery rows = connection.prepare(
-            QStringLiteral("SELECT a.id, a.finished_at, a.primary_area, a.test_name, a.pass_mark,"
-                           " a.total_points, a.marks, a.percentage, a.verdict, a.minutes_used, ") +
-            practiceColumn(version, QStringLiteral("a.")) +
-            QStringLiteral(", q.position, q.bank, q.number, q.level, q.points,"
-                           " q.area_of_knowledge, q.outcome, ") +
-            laterQuestionColumns(version, QStringLiteral("q.")) +
-            QStringLiteral(" FROM attempt a LEFT JOIN question q ON q.attempt_id = a.id"
-                           " ORDER BY a.finished_at, a.id, q.position"));
-        rows.setForwardOnly(true);
-        exec(rows);
-        std::optional<Attempt> current;
-        while (rows.next()) {
-            const std::int64_t id = rows.value(0).toLongLong();
-            if (!current || current->id != id) {
-                if (current) {
-                    each(*current);
-                }
-                current = summaryFrom(rows);
-            }
-            if (!rows.isNull(11)) {
-                current->questions.push_back(questionFrom(rows, 11));
-            }
-        }
-        if (rows.lastError().isValid()) {
-            throw failureOf(rows.lastError());
-        }
-        if (current) {
-            each(*current);
-        }
+        QSqlQuery rows = connection.prepare(joinedSelect(version, QStringLiteral("attempt a")));
+        eachJoined(rows, each);
         return true;
     } catch (const SqlFailure& failure) {
         if (error != nullptr) {
             *error = unreadable(path_, failure);
         }
+        return false;
+    }
+}
+
+SqliteOutbox::SqliteOutbox(QString path, std::chrono::milliseconds busyTimeout)
+    : path_(std::move(path)), busyTimeout_(busyTimeout) {}
+
+std::vector<Attempt> SqliteOutbox::waiting() const {
+    std::vector<Attempt> waiting;
+    if (!QFileInfo::exists(path_)) {
+        return waiting;
+    }
+    try {
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+        if (connection.openError()) {
+            return waiting;
+        }
+        const int version = readableVersion(connection, false);
+        if (version < 4) {
+            return waiting; // no outbox yet
+        }
+        QSqlQuery rows = connection.prepare(
+            joinedSelect(version, QStringLiteral("outbox o JOIN attempt a ON a.uid = o.uid")));
+        eachJoined(rows, [&waiting](const Attempt& attempt) { waiting.push_back(attempt); });
+    } catch (const SqlFailure&) {
+        waiting.clear();
+    }
+    return waiting;
+}
+
+bool SqliteOutbox::delivered(const QString& uid, int revision) {
+    if (!QFileInfo::exists(path_)) {
+        return false;
+    }
+    try {
+        const Connection connection(readingName(path_), readingOptions(busyTimeout_));
+        if (connection.openError() || readableVersion(connection, false) < 4) {
+            return false;
+        }
+        // A later marking of the same attempt, kept meanwhile, still waits.
+        QSqlQuery remove = connection.prepare(
+            QStringLiteral("DELETE FROM outbox WHERE uid = ? AND revision <= ?"));
+        remove.addBindValue(uid);
+        remove.addBindValue(revision);
+        exec(remove);
+        return true;
+    } catch (const SqlFailure&) {
         return false;
     }
 }

@@ -19,7 +19,7 @@
 namespace atpl {
 
 /// The schema version this program writes.
-inline constexpr int kHistorySchemaVersion = 3;
+inline constexpr int kHistorySchemaVersion = 4;
 
 class SqliteHistory final : public History {
 public:
@@ -63,6 +63,11 @@ public:
 
     [[nodiscard]] const QString& path() const { return path_; }
 
+    /// Whether the attempts kept from now on wait in the outbox to be sent
+    /// (a results server is configured). A further marking of an attempt
+    /// already waiting waits as marked last either way.
+    void queueForServer(bool on) { queue_ = on; }
+
 private:
     struct Held {
         Attempt attempt;
@@ -79,6 +84,23 @@ private:
     std::map<std::int64_t, Held, std::greater<>> held_; // by token, below zero, oldest first
     std::map<std::int64_t, std::int64_t> written_;      // token -> id it was kept under
     std::int64_t nextToken_ = -1;
+    bool queue_ = false;
+};
+
+/// The outbox of the history file at path, for the sender's thread: every
+/// call opens the file on its own, as reading does. The attempts kept before
+/// the file had an outbox never enter it.
+class SqliteOutbox final : public Outbox {
+public:
+    explicit SqliteOutbox(QString path,
+                          std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
+
+    [[nodiscard]] std::vector<Attempt> waiting() const override;
+    bool delivered(const QString& uid, int revision) override;
+
+private:
+    QString path_;
+    std::chrono::milliseconds busyTimeout_;
 };
 
 } // namespace atpl

@@ -162,6 +162,15 @@ TEST(RuntimeLoads, AWholeSessionLoadsOnlyWhatThePackageDeclares) {
         EXPECT_TRUE(loaded.contains(package))
             << package.toStdString() << " is declared but a whole session does not load it";
     }
+    // Without a results server neither its driver nor libpq is loaded.
+    for (const QString& file : mappedFiles()) {
+        EXPECT_FALSE(file.contains(QStringLiteral("/libpq.so"))) << file.toStdString();
+    }
+    for (const QString& package : QString::fromUtf8(ATPL_SERVER_RUNTIME_PACKAGES)
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(loaded.contains(package))
+            << package.toStdString() << " is loaded by a session without a results server";
+    }
 }
 
 } // namespace

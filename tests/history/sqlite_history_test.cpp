@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,21 @@ Attempt withId(Attempt a, std::int64_t id, bool questions = true) {
         a.questions.clear();
     }
     return a;
+}
+
+/// As read back, without the id and revision the history gives every
+/// attempt (checked on their own below).
+Attempt withoutUid(Attempt a) {
+    a.uid.clear();
+    a.revision = 0;
+    return a;
+}
+
+std::vector<Attempt> withoutUids(std::vector<Attempt> all) {
+    for (Attempt& a : all) {
+        a = withoutUid(std::move(a));
+    }
+    return all;
 }
 
 QByteArray contents(const QString& path) {
@@ -126,9 +142,9 @@ TEST_F(HistoryFile, KeepsEveryFieldAndRewritesAnExamFinishedAgain) {
     EXPECT_EQ(history.keep(b, std::nullopt).id, 2);
     EXPECT_EQ(history.keep(c, std::nullopt).id, 3);
 
-    EXPECT_EQ(history.attempts(QString(), 10),
+    EXPECT_EQ(withoutUids(history.attempts(QString(), 10)),
               (std::vector<Attempt>{withId(a, 1), withId(b, 2), withId(c, 3)}));
-    EXPECT_EQ(history.attempts(QStringLiteral("Météo"), 1),
+    EXPECT_EQ(withoutUids(history.attempts(QStringLiteral("Météo"), 1)),
               (std::vector<Attempt>{withId(a, 1, false), withId(c, 3)}));
     EXPECT_TRUE(history.attempts(QStringLiteral("Law"), 10).empty());
 
@@ -136,7 +152,7 @@ TEST_F(HistoryFile, KeepsEveryFieldAndRewritesAnExamFinishedAgain) {
     Attempt again = sample("Météo", "Clouds", 4, 1);
     again.marks = 0;
     EXPECT_EQ(history.keep(again, 1).id, 1);
-    EXPECT_EQ(history.attempts(QString(), 10),
+    EXPECT_EQ(withoutUids(history.attempts(QString(), 10)),
               (std::vector<Attempt>{withId(b, 2), withId(c, 3), withId(again, 1)}));
     std::string error;
     EXPECT_EQ(history.everything(&error).size(), 3U);
@@ -220,7 +236,7 @@ TEST_F(HistoryFile, FirstSchemaKeepsItsAttempts) {
     old.minutesUsed = 3.5;
     // Kept before the answer chosen and the seconds were recorded.
     old.questions = {{0, "Met", 9, "Low", "2", "Ice", "Correct", std::nullopt, std::nullopt}};
-    EXPECT_EQ(all.front(), old);
+    EXPECT_EQ(withoutUid(all.front()), old);
 }
 
 TEST_F(HistoryFile, UnwritablePlacesAreReportedAndLeftAlone) {
@@ -288,7 +304,7 @@ TEST_F(HistoryFile, AnAttemptTheLockedFileRefusesIsHeldAndKeptLater) {
     EXPECT_FALSE(next.notice);
     const std::vector<Attempt> all = history.attempts(QString(), 0);
     ASSERT_EQ(all.size(), 3U);
-    EXPECT_EQ(all[1], withId(sample("Meteorology", "Fog", 3), 2, false));
+    EXPECT_EQ(withoutUid(all[1]), withId(sample("Meteorology", "Fog", 3), 2, false));
     // Marked again once written: rewrites the attempt it became.
     EXPECT_EQ(history.keep(sample("Meteorology", "Fog", 5), held).id, 2);
     EXPECT_EQ(history.attempts(QString(), 0).size(), 3U);
@@ -323,7 +339,7 @@ TEST_F(HistoryFile, AFullDiskHoldsTheAttemptUntilThereIsRoom) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::vector<Attempt> all = history.attempts(QString(), 10);
     ASSERT_EQ(all.size(), 3U);
-    EXPECT_EQ(all[1], withId(sample("Meteorology", "Fog", 2, 400), 2));
+    EXPECT_EQ(withoutUid(all[1]), withId(sample("Meteorology", "Fog", 2, 400), 2));
     std::string error;
     EXPECT_EQ(history.everything(&error).size(), 3U);
     EXPECT_EQ(error, "");
@@ -544,18 +560,103 @@ TEST_F(HistoryFile, KeepsPracticeApartInAFileOfAnEarlierSchema) {
     const std::vector<Attempt> kept = history.attempts(QStringLiteral("Meteorology"), 10);
     ASSERT_EQ(kept.size(), 3U);
     EXPECT_FALSE(kept[0].practice);
-    EXPECT_EQ(kept[1], withId(practice, 2));
-    EXPECT_EQ(kept[2], withId(catalogue, 3));
+    EXPECT_EQ(withoutUid(kept[1]), withId(practice, 2));
+    EXPECT_EQ(withoutUid(kept[2]), withId(catalogue, 3));
     std::string error;
     const std::vector<Attempt> all = history.everything(&error);
     ASSERT_EQ(all.size(), 3U) << error;
-    EXPECT_EQ(all[1], withId(practice, 2));
+    EXPECT_EQ(withoutUid(all[1]), withId(practice, 2));
     EXPECT_FALSE(all[2].practice);
 
     // A further Finish keeps it practice.
     practice.marks = 0;
     EXPECT_EQ(history.keep(practice, 2).id, 2);
     EXPECT_TRUE(history.attempts(QString(), 10)[1].practice);
+}
+
+} // namespace
+} // namespace atpl
+
+namespace atpl {
+namespace {
+
+bool isUuid(const QString& uid) {
+    return !QUuid::fromString(uid).isNull() && uid.size() == 36 && uid == uid.toLower() &&
+           uid[14] == QLatin1Char('4');
+}
+
+std::vector<std::pair<QString, int>> waitingIds(const Outbox& outbox) {
+    std::vector<std::pair<QString, int>> ids;
+    for (const Attempt& a : outbox.waiting()) {
+        ids.emplace_back(a.uid, a.revision);
+    }
+    return ids;
+}
+
+TEST_F(HistoryFile, AnAttemptKeepsItsUidAcrossMarkingsAndWaitsAsMarkedLast) {
+    SqliteOutbox outbox(path, 200ms);
+    history.keep(sample("Meteorology", "Fog", 1), std::nullopt); // no server yet: not waiting
+    history.queueForServer(true);
+    const Attempt clouds = sample("Meteorology", "Clouds", 2);
+    ASSERT_EQ(history.keep(clouds, std::nullopt).id, 2);
+    const std::vector<Attempt> kept = history.attempts(QString(), 10);
+    ASSERT_EQ(kept.size(), 2U);
+    const QString uid = kept[1].uid;
+    EXPECT_TRUE(isUuid(kept[0].uid)) << kept[0].uid.toStdString();
+    EXPECT_TRUE(isUuid(uid)) << uid.toStdString();
+    EXPECT_NE(kept[0].uid, uid);
+    EXPECT_EQ(waitingIds(outbox), (std::vector<std::pair<QString, int>>{{uid, 0}}));
+    EXPECT_EQ(withoutUid(outbox.waiting()[0]), withId(clouds, 2));
+
+    // Marked again: the same uid, one revision more, waiting as marked last.
+    Attempt again = sample("Meteorology", "Clouds", 3, 1);
+    ASSERT_EQ(history.keep(again, 2).id, 2);
+    EXPECT_EQ(waitingIds(outbox), (std::vector<std::pair<QString, int>>{{uid, 1}}));
+    EXPECT_EQ(outbox.waiting()[0].questions.size(), 1U);
+
+    // The server took revision 0 meanwhile: revision 1 still waits.
+    EXPECT_TRUE(outbox.delivered(uid, 0));
+    EXPECT_EQ(waitingIds(outbox), (std::vector<std::pair<QString, int>>{{uid, 1}}));
+    EXPECT_TRUE(outbox.delivered(uid, 1));
+    EXPECT_TRUE(outbox.waiting().empty());
+    EXPECT_EQ(history.attempts(QString(), 10)[1].revision, 1);
+
+    // Marked again once delivered, without a server now: nothing waits.
+    history.queueForServer(false);
+    ASSERT_EQ(history.keep(again, 2).id, 2);
+    EXPECT_TRUE(outbox.waiting().empty());
+    EXPECT_EQ(history.attempts(QString(), 10)[1].revision, 2);
+}
+
+TEST_F(HistoryFile, AThirdVersionFileGivesItsAttemptsUidsButDoesNotSendThem) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QStringList thirdVersion = kFirstSchemaWithAnAttempt;
+    thirdVersion.removeLast(); // its user_version
+    thirdVersion << "INSERT INTO attempt VALUES (2, '2026-10-02T08:00:00Z', 'Meteorology',"
+                    " 'Fog', 75, 2, 0, 0, 'Failed', 4.5)"
+                 << "ALTER TABLE question ADD COLUMN answer_chosen TEXT"
+                 << "ALTER TABLE question ADD COLUMN seconds_shown REAL"
+                 << "ALTER TABLE attempt ADD COLUMN practice INTEGER NOT NULL DEFAULT 0"
+                 << "PRAGMA user_version = 3";
+    runSql(path, thirdVersion);
+    SqliteOutbox outbox(path, 200ms);
+    EXPECT_TRUE(outbox.waiting().empty());
+    history.queueForServer(true);
+    ASSERT_EQ(history.keep(sample("Meteorology", "Clouds", 5), std::nullopt).id, 3);
+
+    const std::vector<Attempt> all = history.attempts(QString(), 10);
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(all[0].testName, "Clouds");
+    EXPECT_EQ(all[0].questions.size(), 1U);
+    EXPECT_EQ(all[1].testName, "Fog");
+    const std::set<QString> uids{all[0].uid, all[1].uid, all[2].uid};
+    EXPECT_EQ(uids.size(), 3U);
+    for (const Attempt& a : all) {
+        EXPECT_TRUE(isUuid(a.uid)) << a.uid.toStdString();
+        EXPECT_EQ(a.revision, 0);
+    }
+    // Only the attempt kept with a server configured waits to be sent.
+    EXPECT_EQ(waitingIds(outbox), (std::vector<std::pair<QString, int>>{{all[2].uid, 0}}));
 }
 
 } // namespace

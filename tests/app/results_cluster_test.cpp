@@ -1,0 +1,238 @@
+// Whole sessions against a real PostgreSQL results server (the ctest fixture
+// pg_cluster, or a cluster of the test's own where the server is stopped):
+// every finished test arrives once, a further marking as its next revision,
+// and tests kept while the server is stopped arrive at the next start.
+#include "app/app_controller.h"
+#include "app/results_sender.h"
+#include "app/results_session.h"
+#include "history/results_schema.h"
+#include "history/sqlite_history.h"
+#include "support/app_session.h"
+#include "support/fakes.h"
+#include "support/needs.h"
+#include "support/pg_cluster.h"
+#include "support/widgets.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace atpl {
+namespace {
+
+using namespace std::chrono_literals;
+using test::child;
+using test::click;
+using test::flushDeletes;
+using test::shownWindow;
+
+/// A cluster of the test's own, stopped when the test ends however it ends.
+class OwnCluster {
+public:
+    OwnCluster() {
+        QString output;
+        started_ = test::RunPgClusterScript({QStringLiteral("start"), state_.path()}, &output);
+        output_ = output.toStdString();
+    }
+    ~OwnCluster() { test::RunPgClusterScript({QStringLiteral("stop"), state_.path()}); }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] const std::string& output() const { return output_; }
+    [[nodiscard]] test::PgCluster cluster() const { return test::ReadPgCluster(state_.path()); }
+    bool run(const char* command) {
+        return test::RunPgClusterScript({QString::fromLatin1(command), state_.path()});
+    }
+
+private:
+    QTemporaryDir state_;
+    bool started_ = false;
+    std::string output_;
+};
+
+/// A database of its own with the results schema and one candidate, whose
+/// password is in a password file of the test's own; sessions of the
+/// program's own wiring send to it.
+class ClusterSession : public ::testing::Test {
+protected:
+    ClusterSession() { test::writeSessionTree(tree.writer()); }
+    ~ClusterSession() override {
+        endSession();
+        if (admin.isValid()) {
+            const QString name = admin.connectionName();
+            admin.close();
+            admin = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    void prepare(const test::PgCluster& pg) {
+        cluster = pg;
+        ATPL_NEEDS(cluster.available(), cluster.problem.toStdString());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        database = QStringLiteral("s_%1").arg(QString::fromLatin1(info->name()).toLower());
+        database.truncate(40);
+        ASSERT_EQ(cluster.recreateDatabase(database), QString());
+        admin = cluster.superuserConnection(QUuid::createUuid().toString(), database);
+        ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
+        const auto migrated = MigrateResultsSchema(admin);
+        ASSERT_FALSE(migrated.failure) << *migrated.failure;
+        const QString role = database + QStringLiteral("_ann");
+        const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const auto added = AddCandidate(admin, role, who.number, who.name, password);
+        ASSERT_FALSE(added) << *added;
+        const QString passFile = home.filePath(QStringLiteral("pgpass"));
+        QFile file(passFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
+                       .arg(cluster.port)
+                       .arg(role, password)
+                       .toUtf8());
+        file.close();
+        qputenv("PGPASSFILE", passFile.toUtf8());
+        uri = cluster.tcpUri(role, database);
+    }
+
+    /// The program starts: its sender sends what waits.
+    void startSession() {
+        history.queueForServer(true);
+        sender = std::make_unique<app::ResultsSender>(
+            std::make_unique<SqliteOutbox>(path), [this] { return app::makeResultsServer(uri); },
+            who, [this](const std::string& line) { logged.push_back(line); });
+        controller =
+            std::make_unique<ui::AppController>(state, fakes.services, printer, history, wallClock);
+        controller->afterEachKeep([this] { sender->wake(); });
+        controller->start();
+        controller->settleHistory();
+    }
+
+    void endSession() {
+        controller.reset();
+        flushDeletes();
+        if (sender) {
+            EXPECT_TRUE(sender->settle(30s));
+        }
+        sender.reset();
+    }
+
+    /// Picks Clouds, answers `correct` questions right and finishes.
+    void takeClouds(int correct) {
+        test::pickSessionTest("Clouds");
+        QWidget* form1 = shownWindow("Form1");
+        ASSERT_NE(form1, nullptr);
+        click(child<QLabel>(form1, "Label16")); // Start
+        for (int p = 0; p < correct; ++p) {
+            click(test::rightAnswerButton(form1));
+            click(child<QLabel>(form1, "Label21")); // Next
+        }
+        finish();
+    }
+
+    void finish() {
+        click(child<QLabel>(shownWindow("Form1"), "Label17"));
+        click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+        controller->settleHistory();
+        ASSERT_TRUE(sender->settle(30s));
+    }
+
+    void end() {
+        click(child<QPushButton>(shownWindow("Form2"), "Command2"));
+        flushDeletes();
+        controller->settleHistory();
+    }
+
+    long long count(const QString& sql) {
+        QSqlQuery q(admin);
+        EXPECT_TRUE(q.exec(sql) && q.next())
+            << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return q.value(0).toLongLong();
+    }
+
+    test::TempTree tree;
+    QTemporaryDir home;
+    QString path = home.filePath(QStringLiteral("history.sqlite"));
+    SqliteHistory history{path};
+    ProgramState state;
+    test::FakeServices fakes{tree.root()};
+    test::RecordingPrinter printer;
+    test::SetWallClock wallClock;
+    CandidateIdentity who{QStringLiteral("Ann Lee"), QStringLiteral("1001")};
+    test::PgCluster cluster;
+    QString database;
+    QSqlDatabase admin;
+    QString uri;
+    std::vector<std::string> logged; // on the sender's thread; read once it has settled
+    std::unique_ptr<app::ResultsSender> sender;
+    std::unique_ptr<ui::AppController> controller;
+};
+
+TEST_F(ClusterSession, EveryFinishedTestArrivesOnceAndAFurtherMarkingAsItsRevision) {
+    prepare(test::SharedPgCluster());
+    startSession();
+    takeClouds(12);
+    finish(); // the same exam finished again: its next revision
+    end();
+    takeClouds(3);
+    end();
+    endSession();
+    // The next start finds nothing waiting and sends nothing again.
+    startSession();
+    endSession();
+
+    const std::vector<Attempt> kept = history.attempts(QString(), 10);
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(kept[0].revision, 1);
+    EXPECT_TRUE(SqliteOutbox(path).waiting().empty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempts")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT uid) FROM atpl.attempts")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempts WHERE uid = '%1' AND "
+                                   "revision = 1 AND marks = %2")
+                        .arg(kept[0].uid)
+                        .arg(kept[0].marks)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempt_questions")), 3 * 15);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ClusterSession, TestsKeptWhileTheServerIsStoppedArriveAtTheNextStart) {
+    ATPL_NEEDS(test::SharedPgCluster().available(), test::SharedPgCluster().problem.toStdString());
+    OwnCluster own;
+    ASSERT_TRUE(own.started()) << own.output();
+    prepare(own.cluster());
+    // Connections of the superuser end with the server.
+    const QString adminName = admin.connectionName();
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(adminName);
+    ASSERT_TRUE(own.run("crash")); // stopped at once, its data kept
+
+    startSession();
+    takeClouds(5);
+    ASSERT_NE(shownWindow("Form2"), nullptr);
+    end();
+    takeClouds(9);
+    end();
+    endSession();
+    EXPECT_EQ(SqliteOutbox(path).waiting().size(), 2U);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged[0].find("cannot be reached"), std::string::npos) << logged[0];
+
+    ASSERT_TRUE(own.run("restart"));
+    startSession();
+    endSession();
+    EXPECT_TRUE(SqliteOutbox(path).waiting().empty());
+    admin = cluster.superuserConnection(QUuid::createUuid().toString(), database);
+    ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM atpl.attempts")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT uid) FROM atpl.attempts")), 2);
+}
+
+} // namespace
+} // namespace atpl
