@@ -11,6 +11,7 @@
 #include "common/ui/qt_services.h"
 #include "peak_memory.h"
 #include "review/printout.h"
+#include "session_driver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,21 +27,6 @@
 
 namespace {
 
-// Nothing may interrupt a measured session: a message is reported and skipped.
-class ReportedMessages final : public atpl::Messages {
-public:
-    void show(std::string_view text) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
-
-class QuietEnd final : public atpl::ProgramEnd {
-public:
-    void endProgram() override { ended = true; }
-    [[nodiscard]] bool ending() const override { return ended; }
-    bool ended = false;
-};
-
 // The printout laid out and kept, as far as the program's part goes.
 class HeldPrinter final : public atpl::ResultPrinter {
 public:
@@ -50,19 +36,6 @@ public:
     }
     std::vector<atpl::PrintOperation> held;
 };
-
-QWidget* visibleWindow(const char* name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Control> Control* control(QWidget* window, const char* name) {
-    return window == nullptr ? nullptr : window->findChild<Control*>(QString::fromLatin1(name));
-}
 
 bool click(QWidget* widget) {
     if (widget == nullptr) {
@@ -79,11 +52,6 @@ void showEveryFigure(QComboBox* combo) {
         emit combo->activated(i);
         QApplication::processEvents();
     }
-}
-
-int fail(const char* what) {
-    std::fprintf(stderr, "session stopped: %s\n", what);
-    return 1;
 }
 
 } // namespace

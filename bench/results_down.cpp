@@ -14,6 +14,7 @@
 #include "common/ui/qt_services.h"
 #include "history/sqlite_history.h"
 #include "review/printout.h"
+#include "session_driver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,37 +38,10 @@
 
 namespace {
 
-class ReportedMessages final : public atpl::Messages {
-public:
-    void show(std::string_view text) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
-
-class QuietEnd final : public atpl::ProgramEnd {
-public:
-    void endProgram() override { ended = true; }
-    [[nodiscard]] bool ending() const override { return ended; }
-    bool ended = false;
-};
-
 class NoPrinter final : public atpl::ResultPrinter {
 public:
     bool print(const std::vector<atpl::PrintOperation>& /*operations*/) override { return true; }
 };
-
-QWidget* visibleWindow(const char* name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Control> Control* control(QWidget* window, const char* name) {
-    return window == nullptr ? nullptr : window->findChild<Control*>(QString::fromLatin1(name));
-}
 
 bool click(QWidget* widget) {
     if (widget == nullptr) {
@@ -75,11 +49,6 @@ bool click(QWidget* widget) {
     }
     QTest::mouseClick(widget, Qt::LeftButton);
     return true;
-}
-
-int fail(const char* what) {
-    std::fprintf(stderr, "session stopped: %s\n", what);
-    return 1;
 }
 
 /// The first test of the first area, opened (drawn again when a draw falls short).

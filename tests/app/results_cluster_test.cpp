@@ -30,31 +30,6 @@ using test::click;
 using test::flushDeletes;
 using test::shownWindow;
 
-/// A cluster of the test's own, stopped when the test ends however it ends.
-class OwnCluster {
-public:
-    OwnCluster() {
-        QString output;
-        started_ = test::RunPgClusterScript({QStringLiteral("start"), state_.path()}, &output);
-        output_ = output.toStdString();
-    }
-    ~OwnCluster() { test::RunPgClusterScript({QStringLiteral("stop"), state_.path()}); }
-    OwnCluster(const OwnCluster&) = delete;
-    OwnCluster& operator=(const OwnCluster&) = delete;
-
-    [[nodiscard]] bool started() const { return started_; }
-    [[nodiscard]] const std::string& output() const { return output_; }
-    [[nodiscard]] test::PgCluster cluster() const { return test::ReadPgCluster(state_.path()); }
-    bool run(const char* command) {
-        return test::RunPgClusterScript({QString::fromLatin1(command), state_.path()});
-    }
-
-private:
-    QTemporaryDir state_;
-    bool started_ = false;
-    std::string output_;
-};
-
 /// A database of its own with the results schema and one candidate, whose
 /// password is in a password file of the test's own; sessions of the
 /// program's own wiring send to it.
@@ -63,12 +38,7 @@ protected:
     ClusterSession() { test::writeSessionTree(tree.writer()); }
     ~ClusterSession() override {
         endSession();
-        if (admin.isValid()) {
-            const QString name = admin.connectionName();
-            admin.close();
-            admin = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        }
+        test::RemoveConnection(admin);
     }
 
     void prepare(const test::PgCluster& pg) {
@@ -87,14 +57,7 @@ protected:
         const auto added = AddCandidate(admin, role, who.number, who.name, password);
         ASSERT_FALSE(added) << *added;
         const QString passFile = home.filePath(QStringLiteral("pgpass"));
-        QFile file(passFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
-                       .arg(cluster.port)
-                       .arg(role, password)
-                       .toUtf8());
-        file.close();
+        ASSERT_TRUE(test::AppendPgPassword(passFile, cluster.port, role, password));
         qputenv("PGPASSFILE", passFile.toUtf8());
         uri = cluster.tcpUri(role, database);
     }
@@ -124,28 +87,18 @@ protected:
     /// Picks Clouds, answers `correct` questions right and finishes.
     void takeClouds(int correct) {
         test::pickSessionTest("Clouds");
-        QWidget* form1 = shownWindow("Form1");
-        ASSERT_NE(form1, nullptr);
-        click(child<QLabel>(form1, "Label16")); // Start
-        for (int p = 0; p < correct; ++p) {
-            click(test::rightAnswerButton(form1));
-            click(child<QLabel>(form1, "Label21")); // Next
+        if (test::startAndAnswerRight(correct)) {
+            finish();
         }
-        finish();
     }
 
     void finish() {
-        click(child<QLabel>(shownWindow("Form1"), "Label17"));
-        click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
+        test::getResult();
         controller->settleHistory();
         ASSERT_TRUE(sender->settle(30s));
     }
 
-    void end() {
-        click(child<QPushButton>(shownWindow("Form2"), "Command2"));
-        flushDeletes();
-        controller->settleHistory();
-    }
+    void end() { test::endResult(*controller); }
 
     long long count(const QString& sql) {
         QSqlQuery q(admin);
@@ -203,14 +156,11 @@ TEST_F(ClusterSession, EveryFinishedTestArrivesOnceAndAFurtherMarkingAsItsRevisi
 
 TEST_F(ClusterSession, TestsKeptWhileTheServerIsStoppedArriveAtTheNextStart) {
     ATPL_NEEDS(test::SharedPgCluster().available(), test::SharedPgCluster().problem.toStdString());
-    OwnCluster own;
+    test::OwnPgCluster own;
     ASSERT_TRUE(own.started()) << own.output();
     prepare(own.cluster());
     // Connections of the superuser end with the server.
-    const QString adminName = admin.connectionName();
-    admin.close();
-    admin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(adminName);
+    test::RemoveConnection(admin);
     ASSERT_TRUE(own.run("crash")); // stopped at once, its data kept
 
     startSession();

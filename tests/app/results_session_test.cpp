@@ -54,26 +54,14 @@ protected:
 
     void takeClouds(int correct) {
         test::pickSessionTest("Clouds");
-        QWidget* form1 = shownWindow("Form1");
-        ASSERT_NE(form1, nullptr);
-        click(child<QLabel>(form1, "Label16")); // Start
-        for (int p = 0; p < correct; ++p) {
-            click(test::rightAnswerButton(form1));
-            click(child<QLabel>(form1, "Label21")); // Next
+        if (test::startAndAnswerRight(correct)) {
+            finish();
         }
-        finish();
     }
 
-    void finish() {
-        click(child<QLabel>(shownWindow("Form1"), "Label17"));
-        click(child<QPushButton>(shownWindow("Dialog1"), "OKButton")); // Get Result
-    }
+    void finish() { test::getResult(); }
 
-    void end() {
-        click(child<QPushButton>(shownWindow("Form2"), "Command2"));
-        flushDeletes();
-        controller->settleHistory();
-    }
+    void end() { test::endResult(*controller); }
 
     test::TempTree tree;
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "support/widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,6 +81,31 @@ void pickSessionTest(const char* test) {
     list->setCurrentItem(items.front());
     click(child<QPushButton>(dialog, "OKButton"));
     flushDeletes();
+}
+
+bool startAndAnswerRight(int correct) {
+    QWidget* form1 = shownWindow("Form1");
+    EXPECT_NE(form1, nullptr) << "no exam window";
+    if (form1 == nullptr) {
+        return false;
+    }
+    click(child<QLabel>(form1, "Label16")); // Start
+    for (int p = 0; p < correct; ++p) {
+        click(rightAnswerButton(form1));
+        click(child<QLabel>(form1, "Label21")); // Next
+    }
+    return true;
+}
+
+void getResult() {
+    click(child<QLabel>(shownWindow("Form1"), "Label17")); // Finish
+    click(child<QPushButton>(shownWindow("Dialog1"), "OKButton"));
+}
+
+void endResult(ui::AppController& controller) {
+    click(child<QPushButton>(shownWindow("Form2"), "Command2")); // End
+    flushDeletes();
+    controller.settleHistory();
 }
 
 QPushButton* rightAnswerButton(const QWidget* form1) {

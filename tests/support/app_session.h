@@ -25,6 +25,17 @@ void writeSessionTree(const bank::TreeWriter& writer);
 /// Chooses Meteorology and test in the shown selection window and clicks OK.
 void pickSessionTest(const char* test);
 
+/// Starts the shown exam and answers its first `correct` questions right,
+/// going on to the next after each. False, and a failure, when no exam window
+/// is shown.
+[[nodiscard]] bool startAndAnswerRight(int correct);
+
+/// Finishes the shown exam and confirms "Are you sure?" (Get Result).
+void getResult();
+
+/// Ends the shown result window and waits for the history to settle.
+void endResult(ui::AppController& controller);
+
 /// The exam window's answer button beside the box that shows "Right n" for
 /// the "Question n" it shows: found from the texts on the screen alone, not
 /// from what the program holds to be correct. A failure and nullptr when no

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <string>
@@ -139,6 +140,57 @@ inline PgCluster ReadPgCluster(const QString& stateDir) {
 /// The cluster of the ctest fixture pg_cluster.
 inline PgCluster SharedPgCluster() {
     return ReadPgCluster(QStringLiteral(ATPL_PG_CLUSTER_STATE));
+}
+
+/// Adds role's password (its ':' and '\' escaped) for the loopback on port
+/// to the password file passFile, which only its owner may read. False when it
+/// cannot be opened.
+inline bool AppendPgPassword(const QString& passFile, int port, const QString& role,
+                             const QString& password) {
+    QFile file(passFile);
+    if (!file.open(QIODevice::Append)) {
+        return false;
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QString escaped = password;
+    escaped.replace(u'\\', QLatin1String("\\\\")).replace(u':', QLatin1String("\\:"));
+    file.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n").arg(port).arg(role, escaped).toUtf8());
+    return true;
+}
+
+/// A cluster of the test's own, stopped when the test ends however it ends.
+class OwnPgCluster {
+public:
+    OwnPgCluster() {
+        QString output;
+        started_ = RunPgClusterScript({QStringLiteral("start"), state_.path()}, &output);
+        output_ = output.toStdString();
+    }
+    ~OwnPgCluster() { RunPgClusterScript({QStringLiteral("stop"), state_.path()}); }
+    OwnPgCluster(const OwnPgCluster&) = delete;
+    OwnPgCluster& operator=(const OwnPgCluster&) = delete;
+
+    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] const std::string& output() const { return output_; }
+    [[nodiscard]] PgCluster cluster() const { return ReadPgCluster(state_.path()); }
+    bool run(const char* command) {
+        return RunPgClusterScript({QString::fromLatin1(command), state_.path()});
+    }
+
+private:
+    QTemporaryDir state_;
+    bool started_ = false;
+    std::string output_;
+};
+
+/// Closes db, when it is a connection, and removes it.
+inline void RemoveConnection(QSqlDatabase& db) {
+    if (db.isValid()) {
+        const QString name = db.connectionName();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 } // namespace atpl::test

@@ -148,14 +148,7 @@ protected:
         }
     }
 
-    void TearDown() override {
-        if (admin_.isValid()) {
-            const QString name = admin_.connectionName();
-            admin_.close();
-            admin_ = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
+    void TearDown() override { test::RemoveConnection(admin_); }
 
     /// The role's name for this test's database.
     [[nodiscard]] QString role(const QString& who) const { return database_ + u'_' + who; }
@@ -169,13 +162,7 @@ protected:
             instructor ? AddInstructor(admin_, name, password)
                        : AddCandidate(admin_, name, QStringLiteral("N-") + who, who, password);
         EXPECT_FALSE(failure) << *failure;
-        QFile file(passFile_);
-        EXPECT_TRUE(file.open(QIODevice::Append));
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
-                       .arg(cluster_.port)
-                       .arg(name, password)
-                       .toUtf8());
+        EXPECT_TRUE(test::AppendPgPassword(passFile_, cluster_.port, name, password));
         return cluster_.tcpUri(name, database_);
     }
 
@@ -504,37 +491,12 @@ TEST(ResultsServerAddress, NoServerListeningIsUnreachableAtOnce) {
     }
 }
 
-/// A cluster of the test's own, stopped when the test ends however it ends.
-class OwnCluster {
-public:
-    OwnCluster() {
-        QString output;
-        started_ = test::RunPgClusterScript({QStringLiteral("start"), state_.path()}, &output);
-        output_ = output.toStdString();
-    }
-    ~OwnCluster() { test::RunPgClusterScript({QStringLiteral("stop"), state_.path()}); }
-    OwnCluster(const OwnCluster&) = delete;
-    OwnCluster& operator=(const OwnCluster&) = delete;
-
-    [[nodiscard]] bool started() const { return started_; }
-    [[nodiscard]] const std::string& output() const { return output_; }
-    [[nodiscard]] test::PgCluster cluster() const { return test::ReadPgCluster(state_.path()); }
-    bool run(const char* command) {
-        return test::RunPgClusterScript({QString::fromLatin1(command), state_.path()});
-    }
-
-private:
-    QTemporaryDir state_;
-    bool started_ = false;
-    std::string output_;
-};
-
 class ResultsServerOutageTest : public ResultsServerTest {
 protected:
     void SetUp() override {
         ATPL_NEEDS(test::SharedPgCluster().available(),
                    test::SharedPgCluster().problem.toStdString());
-        own_ = std::make_unique<OwnCluster>();
+        own_ = std::make_unique<test::OwnPgCluster>();
         ASSERT_TRUE(own_->started()) << own_->output();
         prepare(own_->cluster());
     }
@@ -542,7 +504,7 @@ protected:
         ResultsServerTest::TearDown();
         own_.reset();
     }
-    std::unique_ptr<OwnCluster> own_;
+    std::unique_ptr<test::OwnPgCluster> own_;
 };
 
 TEST_F(ResultsServerOutageTest, ServerStoppedMidBatchLosesAndDoublesNothing) {
@@ -703,14 +665,7 @@ TEST_F(ResultsServerTest, TheReportFromTheServerIsTheReportFromTheSameAttemptsAs
         QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
         ASSERT_FALSE(AddCandidate(admin_, name, QString::fromLatin1(person.number),
                                   QString::fromLatin1(person.name), password));
-        QFile pass(passFile_);
-        ASSERT_TRUE(pass.open(QIODevice::Append));
-        pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        pass.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
-                       .arg(cluster_.port)
-                       .arg(name, password)
-                       .toUtf8());
-        pass.close();
+        ASSERT_TRUE(test::AppendPgPassword(passFile_, cluster_.port, name, password));
         PostgresResultsServer server(cluster_.tcpUri(name, database_));
         std::vector<Attempt> kept;
         for (int i = 0; i < 8; ++i) {
