@@ -161,7 +161,8 @@ TEST_F(MissedSession, DisabledQuestionsLeaveTheList) {
     test::pickSessionTest("Clouds");
     answerFinishAndEnd(0);
     std::vector<std::pair<int, std::string>> missed;
-    for (const QuestionRecord& question : history.kept().back().questions) {
+    const Attempt first = history.kept().back();
+    for (const QuestionRecord& question : first.questions) {
         missed.emplace_back(question.number, "Met");
     }
     ASSERT_EQ(missed.size(), 15U);

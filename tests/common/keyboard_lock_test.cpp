@@ -62,7 +62,7 @@ TEST(KeyboardLock, KeysInTheWindowAndItsControlsAreRefused) {
 // closes the box instead of opening another one on top of it.
 TEST(KeyboardLock, AMessageBoxOverTheWindowTakesItsOwnKeys) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
         LockedWindow w;
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ATPL Theory Practice"),
                         QString::fromUtf8(ui::kKeyboardDisabled), QMessageBox::Ok, &w.window);
