@@ -51,9 +51,10 @@ ResultsOptions resultsOptionsFrom(const QCommandLineParser& parser) {
 
 std::unique_ptr<QSettings> openProgramSettings() {
     // The program names no organisation (its data folder would move); the
-    // program's name stands in for it, so the files are the program's own.
+    // program's name stands in for it, so the files are the program's own:
+    // atpl-practice.conf in the user's and the machine's configuration folders.
     const QString name = QCoreApplication::applicationName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, name, name);
 }
 
 StoredResults readStoredResults(const QSettings& settings) {
