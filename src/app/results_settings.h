@@ -55,10 +55,6 @@ struct ResultsChoice {
     [[nodiscard]] bool needsName() const {
         return !settings.uri.isEmpty() && settings.candidate.name.isEmpty();
     }
-    /// Attempts are sent.
-    [[nodiscard]] bool sends() const {
-        return !settings.uri.isEmpty() && !settings.candidate.name.isEmpty();
-    }
 };
 
 /// Each option over its setting; an option given empty clears it. A server
